@@ -1,0 +1,133 @@
+// The preview control: one recorded page of a printer object at a chosen zoom, in a scroll area,
+// following a report that is still being produced (messages 1024 and 1025).
+#pragma once
+
+#include "report/output/pages/page_format.h"
+#include "report/output/preview/preview_links.h"
+#include "report/output/printer/printer_windows.h"
+#include "report/output/printer/rp_printer.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QSize>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace report::output {
+
+class TRpPrinter;
+
+// The page image inside the preview control.
+class TRpPreviewImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRpPreviewImage(QWidget* parent = nullptr);
+
+    void SetRpPrinter(TRpPrinter* printer);
+    [[nodiscard]] TRpPrinter* RpPrinter() const { return printer_; }
+    // Shows page `n` of the printer object (no page when it has none) and repaints.
+    void SetPageNumber(int n);
+    [[nodiscard]] int PageNumber() const { return pageNumber_; }
+    // The page on show; empty while the page is not recorded yet.
+    [[nodiscard]] const std::optional<Page>& PageMetafile() const { return page_; }
+
+    // The zoom (percent) the links' rectangles are scaled by.
+    void SetZoom(int zoom) { zoom_ = zoom; }
+    [[nodiscard]] int Zoom() const { return zoom_; }
+    // The page's clickable areas; none (the default) means no link anywhere.
+    void SetLinks(std::optional<std::vector<TRpLinkRecord>> links) { links_ = std::move(links); }
+    // The text of the link under (x, y) (pixels of the image), which also becomes CurrentLink;
+    // empty when there is none.
+    [[nodiscard]] QString LinkAt(int x, int y);
+    [[nodiscard]] bool OverLink() const { return overLink_; }
+    [[nodiscard]] const QString& CurrentLink() const { return currentLink_; }
+
+    TRpPreviewHyperlinkEvent OnHyperlink;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<TRpPrinter> printer_;
+    int pageNumber_ = 1;
+    std::optional<Page> page_;
+    int zoom_ = 100;
+    std::optional<std::vector<TRpLinkRecord>> links_;
+    bool overLink_ = false;
+    QString currentLink_;
+};
+
+class TRpPreview : public QScrollArea, public ClientWindow {
+    Q_OBJECT
+public:
+    using PageAvailableEvent = std::function<void(TRpPreview& sender, int pageNum)>;
+    using ProgressUpdateEvent = std::function<void(TRpPreview& sender, int progress)>;
+
+    explicit TRpPreview(QWidget* parent = nullptr);
+    ~TRpPreview() override;
+
+    // Shows `printer`'s document (nullptr: none) from page 1; the printer object's preview is
+    // switched on, the previous one's off.
+    void SetRpPrinter(TRpPrinter* printer);
+    [[nodiscard]] TRpPrinter* RpPrinter() const { return printer_; }
+    [[nodiscard]] TRpPreviewImage& Image() { return *image_; }
+
+    [[nodiscard]] int PageNumber() const { return pageNumber_; }
+    // Goes to page `n` of 1..PageCount, at the top left; any other number is ignored.
+    void SetPageNumber(int n);
+    // Shows the current page again as the printer object has it now (after a load).
+    void ReloadPage();
+
+    [[nodiscard]] int Zoom() const { return zoom_; }
+    // Takes a zoom of 2..2000 percent (ZoomState becomes rpZoomOther); ignores any other.
+    void SetZoom(int zoom);
+    [[nodiscard]] TRpZoomState ZoomState() const { return zoomState_; }
+    // The whole page in the control, or its width.
+    void ZoomToFit();
+    void ZoomToWidth();
+    // Sizes the page image for the zoom and scrolls to the top left.
+    void UpdateImage();
+    // Zoom to fit or to width again, as the zoom state says, then UpdateImage.
+    void ApplyZoomState();
+
+    // The size in 0.1 mm of the page on show; without one, the printer's page, else Letter.
+    [[nodiscard]] QSize PageSizeTenths() const;
+
+    [[nodiscard]] QTreeWidget* Outline() const { return outline_; }
+    void SetOutline(QTreeWidget* outline);
+
+    PageAvailableEvent OnPageAvailable;
+    ProgressUpdateEvent OnProgressUpdate;
+
+    // ClientWindow
+    QObject* WindowObject() override { return this; }
+    void ProgressMessage(int percent) override;
+    void FinishedPagesMessage(int count) override;
+    void DetachPrinter(TRpPrinter& printer) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RefreshPageOnShow();
+    void FollowPageSize();
+
+    TRpPreviewImage* image_;
+    QPointer<TRpPrinter> printer_;
+    QPointer<QTreeWidget> outline_;
+    int pageNumber_ = 1;
+    int zoom_ = 100;
+    TRpZoomState zoomState_ = TRpZoomState::rpZoomOther;
+    QSize laidOutTenths_;
+};
+
+// Screen pixels (96 per inch) of a length in 0.1 mm.
+[[nodiscard]] int ScreenPixels(long double tenths);
+
+}  // namespace report::output

@@ -1,0 +1,15 @@
+#include "tests/report/output/printer/ink_bounds.h"
+
+namespace report::output::testing {
+
+QRect InkBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+}  // namespace report::output::testing
