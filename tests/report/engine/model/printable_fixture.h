@@ -1,11 +1,12 @@
 // What the printable controls' tests share: a report with the print layout's page and a Detail
-// band, whose printer object records at 96 dpi or prints on a made-up 600-dpi printer; the page
-// drawn, as canvas calls (96 dpi) or as a picture (600 dpi); an export filter that keeps what
-// reaches it.
+// band, printed by a run of the test's whose printer object records at 96 dpi or prints on a
+// made-up 600-dpi printer; the page drawn, as canvas calls (96 dpi) or as a picture (600 dpi);
+// an export filter that keeps what reaches it.
 #pragma once
 
 #include "report/engine/model/band.h"
-#include "report/engine/model/report.h"
+#include "report/engine/run/report.h"
+#include "tests/report/engine/model/fixed_run.h"
 #include "report/output/export/export_filter.h"
 #include "report/output/printer/printer_service.h"
 #include "report/output/printer/rp_printer.h"
@@ -47,20 +48,26 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A report with the print layout's page and a Detail band (367 x 16 px); its printer object
-    // has page 1 open. Controls placed on the band afterwards must be prepared by the test.
+    // A report with the print layout's page and a Detail band (367 x 16 px), printed by run_,
+    // whose printer object has page 1 open. Controls placed on the band afterwards must be
+    // prepared by the test.
     void Start(Device device);
+    // After Start: `report` takes the place of the report, printed by a run of its own with the
+    // printer object (the run and then the report before it go first).
+    void ReplaceReport(std::unique_ptr<report::engine::TRpReport> report);
     // Ends the document and gives page 1 as canvas calls, one line each (see TraceCanvas),
     // without the replay's own clipping to the page; a clip taken off reads "RemoveClip".
     std::vector<std::string> RecordedTrace();
     // Ends the document and gives the printed page 1.
     QImage PrintedPage();
-    // Makes the report export into `filter` (its pages go to the filter only).
+    // Makes the run export into `filter` (its pages go to the filter only).
     void Export(RecordingFilter& filter);
 
     std::unique_ptr<report::engine::TRpReport> report_;
     report::engine::TRpBand* band_ = nullptr;
     std::unique_ptr<report::output::TRpPrinter> printer_;
+    // Declared after the report: it goes first.
+    std::unique_ptr<FixedRun> run_;
 
 private:
     report::output::testing::FakePrinterService* service_ = nullptr;
