@@ -2,13 +2,13 @@
 
 namespace testsupport {
 
-
-
-QRect InkBounds(const QImage& image) {
+QRect InkBounds(const QImage& image)
+{
     QRect bounds;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) bounds |= QRect(x, y, 1, 1);
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
         }
     }
     return bounds;
