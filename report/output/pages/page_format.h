@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -148,9 +149,18 @@ struct ReadPageResult {
 };
 // What the pictures of a page read may take: `pageBytes` decoded for the distinct pictures its
 // records draw, and `memory` (none: no bound) shared with the other pages of its document.
+// `source`, when given, reads the page's bytes again where they are kept: raw pictures are then
+// read from there when drawn instead of copied when the page is read.
 struct PictureBudget {
+    PictureBudget() = default;
+    PictureBudget(std::uint64_t bytes, std::shared_ptr<PictureMemory> pictures = nullptr,
+                  std::shared_ptr<const PageBytesSource> from = nullptr)
+        : pageBytes(bytes), memory(std::move(pictures)), source(std::move(from))
+    {}
+
     std::uint64_t pageBytes = kMaxPagePictureBytes;
     std::shared_ptr<PictureMemory> memory;
+    std::shared_ptr<const PageBytesSource> source;
 };
 // Checks and reads a page; refuses a wrong magic or major version, lengths that disagree with
 // the bytes, a record past the page or shorter than its fields, a count or picture past its
@@ -163,6 +173,17 @@ struct PictureBudget {
 // share it.
 [[nodiscard]] ReadPageResult ReadPage(std::span<const std::uint8_t> bytes, const PictureBudget& budget = {});
 [[nodiscard]] ReadPageResult ReadPage(const QByteArray& bytes, const PictureBudget& budget = {});
+
+// The pictures a page draws, decoded and held for as long as this lives, so that the page is
+// drawn whole: the memory lets go of other pictures, never of these. `missing` counts the
+// pictures drawn whose pixels cannot be had (they do not decode, or the memory is held by
+// pictures being drawn elsewhere); `firstMissing` is the record of the first of them.
+struct HeldPictures {
+    std::vector<QImage> images;
+    std::size_t missing = 0;
+    std::size_t firstMissing = 0;
+};
+[[nodiscard]] HeldPictures HoldPictures(const Page& page);
 
 // Draws the page stretched into `target` on `canvas`, cut to `target`. The canvas's settings are
 // put back afterwards and its clip removed.

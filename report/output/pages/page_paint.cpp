@@ -4,10 +4,12 @@
 
 namespace report::output {
 
-void PaintPage(const Page* page, QPainter& painter, const QRect& rect, bool drawEmpty, MeasureDevice* fonts)
+std::size_t PaintPage(const Page* page, QPainter& painter, const QRect& rect, bool drawEmpty, MeasureDevice* fonts)
 {
     if (!page && !drawEmpty)
-        return;
+        return 0;
+    // Every picture decoded before any is drawn: the memory lets go of others for them.
+    const HeldPictures held = page ? HoldPictures(*page) : HeldPictures{};
     const Edges e = EdgesOf(rect);
     const int w = rect.width();
     const int h = rect.height();
@@ -31,6 +33,7 @@ void PaintPage(const Page* page, QPainter& painter, const QRect& rect, bool draw
     canvas.SetBrush(Brush{black, BrushStyle::Solid});
     canvas.Rectangle(GdiRect(e.left + w - 2, e.top + 2, e.right, e.bottom));
     canvas.Rectangle(GdiRect(e.left + 2, e.top + h - 2, e.right, e.bottom));
+    return held.missing;
 }
 
 }  // namespace report::output

@@ -78,6 +78,24 @@ private:
 
 }  // namespace
 
+HeldPictures HoldPictures(const Page& page)
+{
+    HeldPictures held;
+    for (std::size_t at = 0; at < page.records.size(); ++at) {
+        const auto* record = std::get_if<page_record::Picture>(&page.records[at]);
+        if (!record || record->picture.DecodedBytes() == 0)
+            continue;
+        QImage image = record->picture.Image();
+        if (image.isNull()) {
+            if (held.missing++ == 0)
+                held.firstMissing = at;
+        } else {
+            held.images.push_back(std::move(image));
+        }
+    }
+    return held;
+}
+
 void ReplayPage(const Page& page, Canvas& canvas, const QRect& target)
 {
     if (page.header.pixelWidth <= 0 || page.header.pixelHeight <= 0)

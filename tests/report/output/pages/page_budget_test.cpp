@@ -135,24 +135,60 @@ TEST(PictureBudget, StoredPicturesAreDecodedOnceWhenFirstDrawn)
     EXPECT_EQ(memory->Used(), 0u);
 }
 
-TEST(PictureBudget, PicturesPastTheDocumentsMemoryAreDrawnAsNothingUntilItIsFree)
+TEST(PictureBudget, PicturesNotBeingDrawnMakeRoomForThoseThatAre)
 {
     const auto memory = std::make_shared<PictureMemory>(400);
-    auto shown = std::make_unique<ReadPageResult>(ReadPage(ThreePicturePage({0}), {kMaxPagePictureBytes, memory}));
-    const ReadPageResult other = ReadPage(ThreePicturePage({1, 2}), {kMaxPagePictureBytes, memory});
-    ASSERT_TRUE(shown->page && other.page);
+    const ReadPageResult shown = ReadPage(ThreePicturePage({1}), {kMaxPagePictureBytes, memory});
+    const ReadPageResult other = ReadPage(ThreePicturePage({1, 1}), {kMaxPagePictureBytes, memory});
+    ASSERT_TRUE(shown.page && other.page);
     const auto picture = [](const ReadPageResult& r, std::size_t n) {
-        return std::get<page_record::Picture>(r.page->records[n]).picture.Image();
+        return std::get<page_record::Picture>(r.page->records[n]).picture;
     };
-    EXPECT_FALSE(picture(*shown, 0).isNull());
-    EXPECT_TRUE(picture(other, 0).isNull());
-    EXPECT_TRUE(picture(other, 1).isNull());
+    // The page on show gives its memory back to the one drawn now, and takes it again.
+    EXPECT_EQ(picture(shown, 0).Image().pixel(19, 4), 0x80445566u);
+    EXPECT_EQ(picture(other, 0).Image().pixel(19, 4), 0x80445566u);
     EXPECT_EQ(memory->Used(), 400u);
-    shown.reset();
+    EXPECT_EQ(picture(shown, 0).Image().pixel(0, 0), 0x80445566u);
+    EXPECT_EQ(memory->Used(), 400u);
+    {
+        // Held while it is drawn, a picture is never let go of: another page cannot be drawn
+        // whole meanwhile, and says which record it could not draw.
+        const HeldPictures held = HoldPictures(*other.page);
+        EXPECT_EQ(held.missing, 0u);
+        EXPECT_EQ(held.images.size(), 2u);
+        EXPECT_TRUE(picture(shown, 0).Image().isNull());
+        const HeldPictures blocked = HoldPictures(*shown.page);
+        EXPECT_EQ(blocked.missing, 1u);
+        EXPECT_EQ(blocked.firstMissing, 0u);
+        EXPECT_TRUE(blocked.images.empty());
+        EXPECT_EQ(memory->Used(), 400u);
+    }
+    const HeldPictures whole = HoldPictures(*shown.page);
+    EXPECT_EQ(whole.missing, 0u);
+    EXPECT_EQ(memory->Used(), 400u);
+}
+
+TEST(PictureBudget, FirstVersionPicturesAreDecodedWhenDrawnWithinTheDocumentsMemory)
+{
+    // Rows of 3 pixels 16 bytes apart: the bytes between them are no pixels.
+    PageBuilder builder(100, 100, 1);
+    builder.Record(PageTag::Picture).I32(0).I32(0).I32(10).I32(10).U32(3).U32(2).U32(16);
+    for (std::uint32_t argb :
+         {0xFF000001u, 0xFF000002u, 0xFF000003u, 0x12345678u, 0xFF000004u, 0xFF000005u, 0xFF000006u, 0x12345678u})
+        builder.U32(argb);
+    const Bytes bytes = builder.Done();
+    const auto memory = std::make_shared<PictureMemory>();
+    const ReadPageResult r = ReadPage(bytes, {kMaxPagePictureBytes, memory});
+    ASSERT_TRUE(r.page.has_value()) << r.error;
+    EXPECT_EQ(r.page->pictureBytes, 24u);
     EXPECT_EQ(memory->Used(), 0u);
-    EXPECT_EQ(picture(other, 0).pixel(0, 0), 0x80445566u);
-    EXPECT_TRUE(picture(other, 1).isNull());  // 404 bytes would pass the 400
-    EXPECT_EQ(memory->Used(), 400u);
+    const QImage image = std::get<page_record::Picture>(r.page->records[0]).picture.Image();
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixel(0, 0), 0xFF000001u);
+    EXPECT_EQ(image.pixel(2, 0), 0xFF000003u);
+    EXPECT_EQ(image.pixel(0, 1), 0xFF000004u);
+    EXPECT_EQ(image.pixel(2, 1), 0xFF000006u);
+    EXPECT_EQ(memory->Used(), 24u);
 }
 
 // A page list of `count` pages, each with a picture of its own.
@@ -225,6 +261,76 @@ TEST_F(PageSharingFiles, LoadingKeepsThePagesItReadAndRefusesAPagePastItsBudget)
     // The document loaded before stays.
     EXPECT_EQ(list.PageCount(), 3);
     EXPECT_TRUE(list.SharedPage(1));
+}
+
+// A page of the given version with one raw picture of 40 x 30 in `argb`, drawn over the page.
+Bytes RawPicturePage(std::uint16_t major, std::uint32_t argb)
+{
+    PageBuilder page(100, 100, major);
+    if (major == 1) {
+        page.Record(PageTag::Picture).I32(0).I32(0).I32(100).I32(100).U32(40).U32(30).U32(160);
+        page.Raw(Pixels(40, 30, argb));
+    } else {
+        page.Stored(40, 30, 0, Pixels(40, 30, argb)).Use(0, 0, 100, 100, 0);
+    }
+    return page.Done();
+}
+
+TEST_F(PageSharingFiles, RawPicturesAreReadFromTheFileWhenDrawnNotCopiedWhenRead)
+{
+    for (const bool compressed : {false, true}) {
+        for (const std::uint16_t major : {std::uint16_t{1}, std::uint16_t{2}}) {
+            SCOPED_TRACE(::testing::Message() << "compressed " << compressed << ", version " << major);
+            const auto file = Root() / "raw.rpp";
+            std::vector<std::string> pages;
+            for (const std::uint32_t argb : {0xFFFF0000u, 0xFF00FF00u}) {
+                const Bytes page = RawPicturePage(major, argb);
+                pages.emplace_back(page.begin(), page.end());
+            }
+            const std::string header(reinterpret_cast<const char*>(TRpPageList::BuildHeader(2, compressed, 0).data()),
+                                     kPageListHeaderSize);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << testing::ReportFile(header, pages, compressed);
+            TRpPageList list;
+            std::string error;
+            ASSERT_TRUE(list.LoadFromFile(file, error)) << error;
+            for (int n = 1; n <= 2; ++n) {
+                const std::shared_ptr<const Page> page = list.SharedPage(n);
+                ASSERT_TRUE(page);
+                const QImage image = std::get<page_record::Picture>(page->records[0]).picture.Image();
+                ASSERT_EQ(image.size(), QSize(40, 30));
+                EXPECT_EQ(image.pixel(39, 29), n == 1 ? 0xFFFF0000u : 0xFF00FF00u);
+                EXPECT_EQ(image.pixel(0, 0), n == 1 ? 0xFFFF0000u : 0xFF00FF00u);
+            }
+            EXPECT_EQ(list.Pictures().Used(), 2u * 40 * 30 * 4);
+        }
+    }
+}
+
+TEST(PageSharing, APageTurnedBackToIsNotDecodedAgainWhileItsPicturesFit)
+{
+    for (const bool onePageFits : {false, true}) {
+        SCOPED_TRACE(onePageFits ? "one page fits at a time" : "both pages fit");
+        TRpPageList list;
+        RecordPages(list, 2);
+        const std::uint64_t largest = std::max(list.SharedPage(1)->pictureBytes, list.SharedPage(2)->pictureBytes);
+        const std::uint64_t limit = onePageFits ? largest : kMaxDocumentPictureBytes;
+        list.SetPictureLimit(limit);
+        const auto keys = [&](int n) {
+            std::vector<qint64> found;
+            const HeldPictures held = HoldPictures(*list.SharedPage(n));
+            EXPECT_EQ(held.missing, 0u);
+            for (const QImage& image : held.images)
+                found.push_back(image.cacheKey());
+            return found;
+        };
+        const std::vector<qint64> first = keys(1);
+        ASSERT_FALSE(first.empty());
+        static_cast<void>(keys(2));
+        const std::vector<qint64> back = keys(1);
+        // Decoded again, a picture is a new image.
+        EXPECT_EQ(back != first, onePageFits);
+        EXPECT_LE(list.Pictures().Used(), limit);
+    }
 }
 
 }  // namespace
