@@ -14,6 +14,9 @@ namespace report::output {
 // into `out`. False for a damaged stream, one that decodes to fewer or more bytes, or bytes
 // left after the stream's end; `out` is then partly written. Never writes past `out`.
 [[nodiscard]] bool InflateExact(std::span<const std::uint8_t> coded, std::span<std::uint8_t> out);
+// Whether InflateExact would succeed for an `out` of `size` bytes, found by decoding `coded`
+// piece by piece into a small buffer (nothing of `size` is allocated).
+[[nodiscard]] bool InflatesExactlyTo(std::span<const std::uint8_t> coded, std::uint64_t size);
 
 // The most bytes a zlib stream of `codedSize` bytes can decode to (deflate codes at most 258
 // bytes in two bits), so a size claimed before decoding can be checked against it.

@@ -80,6 +80,7 @@ struct PagePicture::State final : PictureMemory::Entry {
     std::mutex lock;
     QImage image;
     bool done = false;        // decoded for good, or found not to decode
+    bool good = false;        // known to decode
     std::uint64_t taken = 0;  // of `memory`
 
     ~State() override
@@ -117,6 +118,7 @@ struct PagePicture::State final : PictureMemory::Entry {
             image = QImage();
             return Finish();
         }
+        good = true;
         if (memory && Again())
             memory->List(*this);
         else
@@ -209,6 +211,25 @@ QImage PagePicture::Image() const
         state.Decode();
     }
     return state.image;
+}
+
+bool PagePicture::Decodes() const
+{
+    if (!state_)
+        return true;
+    State& state = *state_;
+    std::lock_guard guard(state.lock);
+    if (state.good || !state.image.isNull() || state.Bytes() == 0)
+        return true;
+    if (state.done)
+        return false;
+    if (state.source)
+        return true;
+    if (state.coding == PictureCoding::Deflated)
+        state.good = InflatesExactlyTo(state.data, state.Bytes());
+    else
+        state.good = state.data.size() == state.Bytes();
+    return state.good;
 }
 
 QSize PagePicture::Size() const

@@ -110,6 +110,10 @@ public:
     // picture's size, and while `memory` cannot take the picture (asked again at the next call).
     // The image returned, while held, is never let go of by the memory.
     [[nodiscard]] QImage Image() const;
+    // Whether Image() gives the pixels as far as the stored bytes tell: the picture decoded once,
+    // or its compressed bytes give exactly its size, found without keeping the pixels or taking
+    // memory (raw bytes were checked when the page was read).
+    [[nodiscard]] bool Decodes() const;
     // Width and height, known without decoding.
     [[nodiscard]] QSize Size() const;
     // The bytes the picture takes decoded: 4 x width x height.

@@ -491,7 +491,7 @@ void TRpPrinter::PrintPages(int first, int last, bool showProgress)
     const long double fy = settings_.DpiY() / 254.0L;
     const int offsetX = settings_.OffsetX();
     const int offsetY = settings_.OffsetY();
-    // Every page is read and its pictures decoded before the job starts: a page that cannot be
+    // Every page is read and its pictures checked before the job starts: a page that cannot be
     // drawn whole is refused, not left out.
     CheckPrintable(first, last);
     bool opened = false;
@@ -505,8 +505,8 @@ void TRpPrinter::PrintPages(int first, int last, bool showProgress)
         SetCurrentPage(p);
         std::string error;
         const std::shared_ptr<const Page> page = pageList_->SharedPage(p, &error);
-        // The page's pictures are held while it is drawn; they decoded a moment ago, so this
-        // fails only with the memory taken meanwhile, and the job ends there.
+        // The page's pictures are held while it is drawn; checked a moment ago, they fail only
+        // with the stored bytes changed or the memory taken meanwhile, and the job ends there.
         const HeldPictures held = page ? HoldPictures(*page) : HeldPictures{};
         if (!page || held.missing > 0) {
             printer_->Abort();
@@ -548,9 +548,19 @@ void TRpPrinter::CheckPrintable(int first, int last)
         const std::shared_ptr<const Page> page = pageList_->SharedPage(p, &error);
         if (!page)
             throw ERpError(NotPrintableText(p, error));
-        // Decoded once now: a job aborted part-way still reaches the queue with the pages drawn.
-        if (const HeldPictures held = HoldPictures(*page); held.missing > 0)
+        // Checked before the job starts: a job aborted part-way still reaches a CUPS queue with
+        // the pages drawn. Pictures are checked without decoding them whole (or disturbing the
+        // page on show); the page's pictures fit the memory together when nothing else is drawn.
+        std::size_t failing = 0;
+        for (const PageRecord& record : page->records) {
+            const auto* picture = std::get_if<page_record::Picture>(&record);
+            failing += picture && !picture->picture.Decodes() ? 1 : 0;
+        }
+        if (failing > 0 || page->pictureBytes > pageList_->Pictures().Limit()) {
+            HeldPictures held;
+            held.missing = std::max<std::size_t>(failing, 1);
             throw ERpError(MissingPictureText(p, held));
+        }
     }
 }
 

@@ -192,8 +192,8 @@ private:
     // Prints pages first..last, after CheckPrintable; throws ERpError naming a page that cannot
     // be drawn whole after all (the job aborted).
     void PrintPages(int first, int last, bool showProgress);
-    // Throws ERpError naming the first page of first..last that cannot be read, or whose pictures
-    // cannot all be decoded at once within the document's picture memory.
+    // Throws ERpError naming the first page of first..last that cannot be read, whose pictures do
+    // not decode, or whose pictures together pass the document's picture memory.
     void CheckPrintable(int first, int last);
     [[nodiscard]] static std::string NotPrintableText(int page, const std::string& error);
     [[nodiscard]] static std::string MissingPictureText(int page, const HeldPictures& held);
