@@ -58,6 +58,12 @@ bool InflateExact(std::span<const std::uint8_t> coded, std::span<std::uint8_t> o
 
 bool InflatesExactlyTo(std::span<const std::uint8_t> coded, std::uint64_t size)
 {
+    return InflatesExactlyTo(coded, size, nullptr);
+}
+
+bool InflatesExactlyTo(std::span<const std::uint8_t> coded, std::uint64_t size,
+                       const std::function<bool(std::span<const std::uint8_t>)>& sink)
+{
     if (!FitsZlib(coded.size()) || size > std::numeric_limits<uInt>::max())
         return false;
     z_stream z{};
@@ -80,6 +86,10 @@ bool InflatesExactlyTo(std::span<const std::uint8_t> coded, std::uint64_t size)
             break;
         }
         left -= made;
+        if (sink && made > 0 && !sink(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(made)))) {
+            status = Z_DATA_ERROR;
+            break;
+        }
         if (status == Z_OK && made == 0 && z.avail_in == 0)
             break;  // the input ended before the stream did
     }

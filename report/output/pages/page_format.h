@@ -186,8 +186,10 @@ struct HeldPictures {
 [[nodiscard]] HeldPictures HoldPictures(const Page& page);
 
 // Draws the page stretched into `target` on `canvas`, cut to `target`. The canvas's settings are
-// put back afterwards and its clip removed.
-void ReplayPage(const Page& page, Canvas& canvas, const QRect& target);
+// put back afterwards and its clip removed. Pictures drawn far smaller than they are come from a
+// copy of their size (PagePicture::ImageFor). Returns the number of pictures with pixels that
+// could not be drawn (they do not decode, or the memory is held by pictures drawn elsewhere).
+std::size_t ReplayPage(const Page& page, Canvas& canvas, const QRect& target);
 
 // Calls `visit` for each text record in page order until it returns false.
 void ForEachText(const Page& page, const std::function<bool(const page_record::Text&)>& visit);

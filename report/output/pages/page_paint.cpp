@@ -8,8 +8,7 @@ std::size_t PaintPage(const Page* page, QPainter& painter, const QRect& rect, bo
 {
     if (!page && !drawEmpty)
         return 0;
-    // Every picture decoded before any is drawn: the memory lets go of others for them.
-    const HeldPictures held = page ? HoldPictures(*page) : HeldPictures{};
+    std::size_t missing = 0;
     const Edges e = EdgesOf(rect);
     const int w = rect.width();
     const int h = rect.height();
@@ -21,7 +20,7 @@ std::size_t PaintPage(const Page* page, QPainter& painter, const QRect& rect, bo
     canvas.SetBrush(Brush{white, BrushStyle::Solid});
     canvas.Rectangle(GdiRect(e.left + 1, e.top + 1, e.left + w - 3, e.top + h - 3));
     if (page)
-        ReplayPage(*page, canvas, rect);
+        missing = ReplayPage(*page, canvas, rect);
 
     canvas.SetPen(Pen{black, PenStyle::Solid, 1});
     const int right = e.left + w - 3;
@@ -33,7 +32,7 @@ std::size_t PaintPage(const Page* page, QPainter& painter, const QRect& rect, bo
     canvas.SetBrush(Brush{black, BrushStyle::Solid});
     canvas.Rectangle(GdiRect(e.left + w - 2, e.top + 2, e.right, e.bottom));
     canvas.Rectangle(GdiRect(e.left + 2, e.top + h - 2, e.right, e.bottom));
-    return held.missing;
+    return missing;
 }
 
 }  // namespace report::output

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -81,13 +82,16 @@ struct PagePicture::State final : PictureMemory::Entry {
     QImage image;
     bool done = false;        // decoded for good, or found not to decode
     bool good = false;        // known to decode
-    std::uint64_t taken = 0;  // of `memory`
+    std::uint64_t taken = 0;  // of `memory`, for `image`
+    // A copy sampled for boxes far smaller than the picture, and its bytes taken of `memory`.
+    QImage reduced;
+    std::uint64_t reducedTaken = 0;
 
     ~State() override
     {
         // Unlisted first: the memory may be letting go of this entry meanwhile.
         if (memory)
-            memory->Unlist(*this, taken);
+            memory->Unlist(*this, taken + reducedTaken);
     }
 
     [[nodiscard]] std::uint64_t Bytes() const { return std::uint64_t{width} * height * 4; }
@@ -146,6 +150,73 @@ struct PagePicture::State final : PictureMemory::Entry {
             }
         }
         return true;
+    }
+
+    // A copy of `box` pixels, each the pixel nearest the middle of its part of the picture, made
+    // from the stored bytes without decoding the picture whole; null when the bytes do not give
+    // it or the memory cannot take it. Called under `lock`; `box` at most a quarter each way.
+    QImage Reduce(QSize box)
+    {
+        const auto boxWidth = static_cast<std::uint32_t>(box.width());
+        const auto boxHeight = static_cast<std::uint32_t>(box.height());
+        const std::uint32_t stepX = width / boxWidth;
+        const std::uint32_t stepY = height / boxHeight;
+        const std::size_t rowBytes = std::size_t{width} * 4;
+        const std::uint64_t bytes = std::uint64_t{boxWidth} * boxHeight * 4;
+        if (memory && !memory->Take(bytes, this))
+            return {};
+        QImage out(box, QImage::Format_ARGB32);
+        const auto sample = [&](std::uint32_t line, const std::uint8_t* row) {
+            auto* pixels = reinterpret_cast<QRgb*>(out.scanLine(static_cast<int>(line)));
+            for (std::uint32_t x = 0; x < boxWidth; ++x) {
+                const std::uint8_t* p = row + 4 * (std::size_t{x} * stepX + stepX / 2);
+                pixels[x] = static_cast<QRgb>(p[0]) | static_cast<QRgb>(p[1]) << 8 | static_cast<QRgb>(p[2]) << 16 |
+                            static_cast<QRgb>(p[3]) << 24;
+            }
+        };
+        bool ok = !out.isNull();
+        if (ok && source) {
+            std::vector<std::uint8_t> rows(rowBytes * boxHeight);
+            ok = source->ReadRows(offset + stride * (stepY / 2), stride * stepY, rowBytes, rows);
+            for (std::uint32_t line = 0; ok && line < boxHeight; ++line)
+                sample(line, rows.data() + rowBytes * line);
+        } else if (ok && coding == PictureCoding::Deflated) {
+            // Row by row as the stream decodes; the whole stream is decoded, so a damaged one shows.
+            std::vector<std::uint8_t> row(rowBytes);
+            std::size_t filled = 0;
+            std::uint32_t y = 0;
+            std::uint32_t line = 0;
+            ok = InflatesExactlyTo(data, Bytes(), [&](std::span<const std::uint8_t> piece) {
+                while (!piece.empty()) {
+                    const std::size_t n = std::min(rowBytes - filled, piece.size());
+                    std::memcpy(row.data() + filled, piece.data(), n);
+                    filled += n;
+                    piece = piece.subspan(n);
+                    if (filled == rowBytes) {
+                        if (line < boxHeight && y == line * stepY + stepY / 2)
+                            sample(line++, row.data());
+                        ++y;
+                        filled = 0;
+                    }
+                }
+                return true;
+            });
+        } else if (ok) {
+            ok = data.size() == Bytes();
+            for (std::uint32_t line = 0; ok && line < boxHeight; ++line)
+                sample(line, data.data() + rowBytes * (std::size_t{line} * stepY + stepY / 2));
+        }
+        if (!ok) {
+            if (memory)
+                memory->Give(bytes);
+            return {};
+        }
+        good = true;
+        if (memory)
+            memory->Give(std::exchange(reducedTaken, 0));
+        reducedTaken = memory ? bytes : 0;
+        reduced = out;
+        return out;
     }
 
     // Decoded for good (nothing to decode again from) or found not to decode.
@@ -211,6 +282,30 @@ QImage PagePicture::Image() const
         state.Decode();
     }
     return state.image;
+}
+
+QImage PagePicture::ImageFor(QSize box) const
+{
+    if (!state_)
+        return {};
+    State& state = *state_;
+    const auto boxWidth = static_cast<std::uint64_t>(std::abs(box.width()));
+    const auto boxHeight = static_cast<std::uint64_t>(std::abs(box.height()));
+    {
+        std::lock_guard guard(state.lock);
+        const bool small =
+            boxWidth >= 1 && boxHeight >= 1 && boxWidth * 4 <= state.width && boxHeight * 4 <= state.height;
+        if (small && state.image.isNull() && !state.done) {
+            if (!state.reduced.isNull() && static_cast<std::uint64_t>(state.reduced.width()) >= boxWidth &&
+                static_cast<std::uint64_t>(state.reduced.height()) >= boxHeight)
+                return state.reduced;
+            const QImage made = state.Reduce(QSize(static_cast<int>(boxWidth), static_cast<int>(boxHeight)));
+            if (!made.isNull())
+                return made;
+        }
+    }
+    // The whole picture: also what tells a picture that does not decode.
+    return Image();
 }
 
 bool PagePicture::Decodes() const

@@ -110,6 +110,11 @@ public:
     // picture's size, and while `memory` cannot take the picture (asked again at the next call).
     // The image returned, while held, is never let go of by the memory.
     [[nodiscard]] QImage Image() const;
+    // The pixels for drawing into a box of `box` device pixels. A stored picture more than four
+    // times the box's size each way that is not decoded now gives a copy of about the box's size
+    // instead, each pixel the one nearest the middle of its part of the picture, made without
+    // decoding the picture whole and kept for boxes no larger; otherwise as Image().
+    [[nodiscard]] QImage ImageFor(QSize box) const;
     // Whether Image() gives the pixels as far as the stored bytes tell: the picture decoded once,
     // or its compressed bytes give exactly its size, found without keeping the pixels or taking
     // memory (raw bytes were checked when the page was read).

@@ -333,5 +333,76 @@ TEST(PageSharing, APageTurnedBackToIsNotDecodedAgainWhileItsPicturesFit)
     }
 }
 
+// 64 x 64 pixels, each telling its place.
+Bytes PlacePixels()
+{
+    Bytes b;
+    for (std::uint32_t y = 0; y < 64; ++y)
+        for (std::uint32_t x = 0; x < 64; ++x)
+            for (int k = 0; k < 4; ++k)
+                b.push_back(static_cast<std::uint8_t>((0xFF000000u | y << 8 | x) >> (8 * k)));
+    return b;
+}
+
+TEST_F(PageSharingFiles, PicturesDrawnFarSmallerComeFromACopyOfTheirSizeWithoutDecodingThemWhole)
+{
+    struct Row {
+        const char* name;
+        std::uint16_t coding;  // of the picture stored
+        bool fromFile;         // read from a loaded report file (raw pixels read from it again)
+        bool damaged;          // the stream gives one pixel less
+    };
+    const Row rows[] = {
+        {"deflated", 1, false, false},
+        {"raw", 0, false, false},
+        {"raw in a report file", 0, true, false},
+        {"deflated in a report file", 1, true, false},
+        {"a stream one pixel short", 1, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes pixels = PlacePixels();
+        Bytes stored =
+            row.coding == 1 ? Deflate(row.damaged ? Bytes(pixels.begin(), pixels.end() - 4) : pixels) : pixels;
+        PageBuilder builder(100, 100, 2);
+        const Bytes bytes = builder.Stored(64, 64, row.coding, stored).Use(0, 0, 8, 8, 0).Done();
+        const auto memory = std::make_shared<PictureMemory>();
+        TRpPageList list;
+        std::shared_ptr<const Page> page;
+        if (row.fromFile) {
+            const auto file = Root() / "place.rpp";
+            ASSERT_TRUE(testsupport::WriteReportFile(bytes, file));
+            std::string error;
+            ASSERT_TRUE(list.LoadFromFile(file, error)) << error;
+            page = list.SharedPage(1);
+        } else {
+            ReadPageResult r = ReadPage(bytes, {kMaxPagePictureBytes, memory});
+            ASSERT_TRUE(r.page) << r.error;
+            page = std::make_shared<const Page>(std::move(*r.page));
+        }
+        ASSERT_TRUE(page);
+        const PictureMemory& used = row.fromFile ? list.Pictures() : *memory;
+        const PagePicture& picture = std::get<page_record::Picture>(page->records[0]).picture;
+        const QImage small = picture.ImageFor(QSize(8, 16));
+        if (row.damaged) {
+            EXPECT_TRUE(small.isNull());
+            TraceCanvas trace;
+            EXPECT_EQ(ReplayPage(*page, trace, QRect(0, 0, 100, 100)), 1u);
+            EXPECT_EQ(used.Used(), 0u);
+            continue;
+        }
+        ASSERT_EQ(small.size(), QSize(8, 16));
+        EXPECT_EQ(small.pixel(0, 0), 0xFF000000u | 2u << 8 | 4u);
+        EXPECT_EQ(small.pixel(7, 15), 0xFF000000u | 62u << 8 | 60u);
+        EXPECT_EQ(used.Used(), 8u * 16 * 4);
+        // Kept for boxes no larger; a larger box takes the whole picture.
+        EXPECT_EQ(picture.ImageFor(QSize(4, 4)).cacheKey(), small.cacheKey());
+        const QImage whole = picture.ImageFor(QSize(17, 16));
+        ASSERT_EQ(whole.size(), QSize(64, 64));
+        EXPECT_EQ(whole.pixel(63, 1), 0xFF000000u | 1u << 8 | 63u);
+        EXPECT_EQ(used.Used(), 8u * 16 * 4 + 64u * 64 * 4);
+    }
+}
+
 }  // namespace
 }  // namespace report::output
