@@ -138,6 +138,9 @@ struct Page {
     std::vector<PageRecord> records;
     // Pages read: the decoded bytes of the distinct stored pictures its records draw.
     std::uint64_t pictureBytes = 0;
+    // Pages read: the stored bytes its pictures copied from the page (compressed pixels, and raw
+    // ones when the page's bytes cannot be read again), kept to decode from.
+    std::uint64_t copiedBytes = 0;
 };
 
 // The page's bytes. Throws std::length_error for a page of 4 GiB or more.

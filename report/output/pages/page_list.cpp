@@ -242,12 +242,13 @@ void TRpPageList::Keep(std::int32_t n, const std::shared_ptr<const Page>& page)
 {
     std::erase_if(kept_, [n](const auto& entry) { return entry.first == n; });
     kept_.emplace_front(n, page);
-    // The pages kept for later stay within the document's picture memory, the newest always.
-    std::uint64_t bytes = kept_.front().second->pictureBytes;
+    // What the kept pictures decode to is the picture memory's to let go of; the bytes they copy
+    // from their pages stay within as much again, the newest page always kept.
+    std::uint64_t bytes = kept_.front().second->copiedBytes;
     std::size_t count = 1;
     auto it = std::next(kept_.begin());
     for (; it != kept_.end(); ++it, ++count) {
-        bytes += it->second->pictureBytes;
+        bytes += it->second->copiedBytes;
         if (count >= kKeptPages || bytes > pictures_->Limit())
             break;
     }

@@ -67,9 +67,9 @@ public:
     // Page `n` (1..PageCount()) read by the checked page reader, or why it cannot be had.
     [[nodiscard]] ReadPageResult GetPage(std::int32_t n);
     // The same page shared: a page is read once and handed out again while anything holds it,
-    // and the last ones read are kept (kKeptPages, their pictures within the document's picture
-    // memory), so the page shown, its thumbnail and a print draw one page and decode its
-    // pictures once. Decoded pictures that nothing draws make room for the page's bytes while
+    // and the last ones read are kept (kKeptPages, the bytes their pictures copy within the
+    // document's picture memory), so the page shown, its thumbnail and a print draw one page and
+    // decode its pictures once. Decoded pictures that nothing draws make room for the page's bytes while
     // it is read. Null, with `error` when given, for a page that cannot be had.
     [[nodiscard]] std::shared_ptr<const Page> SharedPage(std::int32_t n, std::string* error = nullptr);
     // The decoded picture memory the pages of the document share (kMaxDocumentPictureBytes).

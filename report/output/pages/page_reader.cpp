@@ -106,14 +106,14 @@ struct PageState {
 
     // Raw pixels of `rows` (rows of 4 x width bytes `stride` apart) read again from where the
     // page is kept when there is such a place, copied otherwise.
-    PagePicture Raw(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rows,
-                    std::uint64_t stride) const
+    PagePicture Raw(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rows, std::uint64_t stride)
     {
         if (budget.source) {
             const auto offset = static_cast<std::uint64_t>(rows.data() - whole.data());
             return PagePicture::InPage(width, height, offset, stride, budget.source, budget.memory);
         }
         const std::size_t rowBytes = std::size_t{width} * 4;
+        page.copiedBytes += rowBytes * height;
         if (stride == rowBytes)
             return PagePicture::Stored(width, height, PictureCoding::Raw, rows.first(rowBytes * height), budget.memory);
         std::vector<std::uint8_t> packed(rowBytes * height);
@@ -372,12 +372,17 @@ private:
                 return over;
             stored.picture = stored.coding == PictureCoding::Raw
                                  ? state_.Raw(stored.width, stored.height, stored.data, std::uint64_t{stored.width} * 4)
-                                 : PagePicture::Stored(stored.width, stored.height, stored.coding, stored.data,
-                                                       state_.budget.memory);
+                                 : Compressed(stored);
         }
         p.picture = *stored.picture;
         page_.records.emplace_back(std::move(p));
         return {};
+    }
+
+    PagePicture Compressed(const StoredData& stored)
+    {
+        page_.copiedBytes += stored.data.size();
+        return PagePicture::Stored(stored.width, stored.height, stored.coding, stored.data, state_.budget.memory);
     }
 
     Cursor c_;

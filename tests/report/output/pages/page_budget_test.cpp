@@ -296,6 +296,7 @@ TEST_F(PageSharingFiles, RawPicturesAreReadFromTheFileWhenDrawnNotCopiedWhenRead
             for (int n = 1; n <= 2; ++n) {
                 const std::shared_ptr<const Page> page = list.SharedPage(n);
                 ASSERT_TRUE(page);
+                EXPECT_EQ(page->copiedBytes, 0u);
                 const QImage image = std::get<page_record::Picture>(page->records[0]).picture.Image();
                 ASSERT_EQ(image.size(), QSize(40, 30));
                 EXPECT_EQ(image.pixel(39, 29), n == 1 ? 0xFFFF0000u : 0xFF00FF00u);
@@ -381,6 +382,8 @@ TEST_F(PageSharingFiles, PicturesDrawnFarSmallerComeFromACopyOfTheirSizeWithoutD
             page = std::make_shared<const Page>(std::move(*r.page));
         }
         ASSERT_TRUE(page);
+        // Raw pixels are copied only when the page's bytes cannot be read again.
+        EXPECT_EQ(page->copiedBytes, row.coding == 1 ? stored.size() : row.fromFile ? 0u : pixels.size());
         const PictureMemory& used = row.fromFile ? list.Pictures() : *memory;
         const PagePicture& picture = std::get<page_record::Picture>(page->records[0]).picture;
         const QImage small = picture.ImageFor(QSize(8, 16));
