@@ -4,6 +4,11 @@
 // report page of 5,000 texts each in a size of its own; an ordinary page beside them. Each is
 // timed from asking for it until its window is painted with the page (or the refusal said), then
 // painted again, each round in a process of its own whose peak memory is reported (medians).
+// The report files of large pictures (twelve pages of one zlib picture of 8192 or 4096 pixels a
+// side, one or two first-version pages of an 8192 x 8192 picture, one raw stored picture of
+// 8192 x 8192) are then turned to page 2 and back and printed whole to a PDF file, whose pages
+// are looked at for their picture; printing needs a printer listed (start the print rig,
+// scripts/print-rig-start.sh, and point CUPS_SERVER at it).
 // The windows are as they open on the screen (offscreen: 800 x 600, part of the page in view);
 // with "whole" they are made large enough to show the whole page at 100 %.
 // Usage: picture_bounds_bench [rounds, default 5] [whole] [case ...]   ("list" names the cases)
@@ -14,6 +19,9 @@
 #include "utility/dialogi.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <spawn.h>
@@ -52,16 +60,22 @@ public:
 };
 
 struct Outcome {
-    double shown = 0;  // ms from asking to the window painted
-    double again = 0;  // ms to paint it again
-    std::string what;  // "shown" or the message
+    double shown = 0;   // ms from asking to the window painted
+    double again = 0;   // ms to paint it again
+    double turn = -1;   // ms to turn to page 2 and see it (-1: not asked)
+    double back = -1;   // ms to turn back to page 1 and see it
+    double print = -1;  // ms of a print of every page to a PDF file
+    std::string what;   // "shown" or the message, and what the print gave
 };
 
 // Large enough for an A4 page at 100 % beside the thumbnails.
 constexpr QSize kWholePage(1120, 1260);
 
-// A user loads `file` with the preview window's "Load report" until the window is painted.
-Outcome LoadReportFile(const fs::path& file, NotedBoxes& boxes, bool whole)
+using Then = std::function<void(report::output::TRpPrinter&, report::output::TRpStandardPreview&, Outcome&)>;
+
+// A user loads `file` with the preview window's "Load report" until the window is painted;
+// `then` (may be empty) follows on the window.
+Outcome LoadReportFileThen(const fs::path& file, NotedBoxes& boxes, bool whole, const Then& then)
 {
     report::output::TRpPrinter printer;
     auto* window = bench::OpenPreview(printer);
@@ -81,9 +95,73 @@ Outcome LoadReportFile(const fs::path& file, NotedBoxes& boxes, bool whole)
     static_cast<void>(window->grab());
     outcome.again = Ms(Clock::now() - start);
     outcome.what = boxes.said.empty() ? "shown" : "refused: " + boxes.said;
+    if (then && boxes.said.empty())
+        then(printer, *window, outcome);
     window->close();
     delete window;
     return outcome;
+}
+
+Outcome LoadReportFile(const fs::path& file, NotedBoxes& boxes, bool whole)
+{
+    return LoadReportFileThen(file, boxes, whole, nullptr);
+}
+
+// How many pages of `pdf` show colour (not white, not grey) at their centre, of how many.
+std::string PagesWithPicture(const fs::path& pdf)
+{
+    QTemporaryDir dir;
+    QProcess render;
+    render.start("timeout",
+                 {"300", "pdftoppm", "-r", "4", "-png", QString::fromStdString(pdf.string()), dir.filePath("page")});
+    if (!render.waitForFinished(310000) || render.exitCode() != 0)
+        return "an unreadable PDF";
+    int pages = 0;
+    int coloured = 0;
+    for (const QString& name : QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name)) {
+        const QImage page(dir.filePath(name));
+        ++pages;
+        const QRgb centre = page.pixel(page.width() / 2, page.height() / 2);
+        coloured += qRed(centre) != qGreen(centre) || qGreen(centre) != qBlue(centre) ? 1 : 0;
+    }
+    return std::to_string(coloured) + "/" + std::to_string(pages) + " pages with their picture";
+}
+
+// After the load: turns to page 2 and back (when there is one), and prints the whole document
+// to a PDF file (the printer's output file, through the preview's Print; a printer must be
+// listed, e.g. the print rig's queue through CUPS_SERVER).
+void TurnAndPrint(report::output::TRpPrinter& printer, report::output::TRpStandardPreview& window, Outcome& outcome,
+                  const NotedBoxes& boxes, const fs::path& pdf)
+{
+    if (printer.PageCount() >= 2) {
+        auto start = Clock::now();
+        window.NextPageClick();
+        static_cast<void>(window.grab());
+        outcome.turn = Ms(Clock::now() - start);
+        start = Clock::now();
+        window.PrevPageClick();
+        static_cast<void>(window.grab());
+        outcome.back = Ms(Clock::now() - start);
+    }
+    if (!printer.PrintersPresent()) {
+        outcome.what += "; no printer listed to print with";
+        return;
+    }
+    std::error_code ignored;
+    fs::remove(pdf, ignored);
+    printer.Printer().SetOutputFileName(QString::fromStdString(pdf.string()));
+    const auto start = Clock::now();
+    window.Command("Print")->trigger();
+    outcome.print = Ms(Clock::now() - start);
+    outcome.what += boxes.said.empty() ? "; printed " + PagesWithPicture(pdf) : "; print refused: " + boxes.said;
+}
+
+Outcome LoadTurnAndPrint(const fs::path& file, NotedBoxes& boxes, bool whole)
+{
+    const fs::path pdf = file.parent_path() / (file.stem().string() + "-printed.pdf");
+    return LoadReportFileThen(file, boxes, whole,
+                              [&](report::output::TRpPrinter& printer, report::output::TRpStandardPreview& window,
+                                  Outcome& outcome) { TurnAndPrint(printer, window, outcome, boxes, pdf); });
 }
 
 // A user opens `file` in the XML viewer until the window is painted; then the page is drawn
@@ -119,6 +197,15 @@ bool WriteText(const QString& text, const fs::path& file)
     return static_cast<bool>(out);
 }
 
+// A report file of `pages` pages, each one picture of `side` x `side` opaque red pixels.
+bool WritePictures(const fs::path& file, int pages, int side,
+                   testsupport::PictureKind kind = testsupport::PictureKind::Deflated)
+{
+    const std::vector<std::uint8_t> page = testsupport::ColourPicturePage(0xFFFF0000u, side, kind);
+    return testsupport::WriteReportFile(std::vector<std::vector<std::uint8_t>>(static_cast<std::size_t>(pages), page),
+                                        file);
+}
+
 struct Case {
     const char* name;
     const char* file;
@@ -143,6 +230,19 @@ const std::vector<Case>& Cases()
         {"report-5000-sizes", "sizes.rpp",
          [](const fs::path& f) { return testsupport::WriteReportFile(testsupport::FontSizesPage(5000, true), f); },
          LoadReportFile},
+        // Loaded, turned through and printed to a PDF file: each page one picture of opaque red.
+        {"report-12-zlib-8192", "zlib8192.rpp", [](const fs::path& f) { return WritePictures(f, 12, 8192); },
+         LoadTurnAndPrint},
+        {"report-12-zlib-4096", "zlib4096.rpp", [](const fs::path& f) { return WritePictures(f, 12, 4096); },
+         LoadTurnAndPrint},
+        {"report-v1-8192", "v1.rpp",
+         [](const fs::path& f) { return WritePictures(f, 1, 8192, testsupport::PictureKind::FirstVersion); },
+         LoadTurnAndPrint},
+        {"report-2-v1-8192", "v1x2.rpp",
+         [](const fs::path& f) { return WritePictures(f, 2, 8192, testsupport::PictureKind::FirstVersion); },
+         LoadTurnAndPrint},
+        {"report-raw-8192", "raw.rpp",
+         [](const fs::path& f) { return WritePictures(f, 1, 8192, testsupport::PictureKind::Raw); }, LoadTurnAndPrint},
         {"report-ordinary", "ordinary.rpp",
          [](const fs::path& f) { return testsupport::WriteReportFile(testsupport::OrdinaryPage(), f); },
          LoadReportFile},
@@ -168,13 +268,17 @@ int RunCase(const Case& c, const fs::path& file, bool whole)
     NotedBoxes boxes;
     utility::SetMessageBoxes(&boxes);
     const Outcome outcome = c.open(file, boxes, whole);
-    std::printf("%.1f %.1f %ld %s\n", outcome.shown, outcome.again, PeakMb(), outcome.what.c_str());
+    std::printf("%.1f %.1f %.1f %.1f %.1f %ld %s\n", outcome.shown, outcome.again, outcome.turn, outcome.back,
+                outcome.print, PeakMb(), outcome.what.c_str());
     return 0;
 }
 
 struct Round {
     double shown = 0;
     double again = 0;
+    double turn = -1;
+    double back = -1;
+    double print = -1;
     long peakMb = 0;
     std::string what;
 };
@@ -215,7 +319,8 @@ bool RunChild(const char* self, const Case& c, const fs::path& file, bool whole,
     const std::size_t last = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
     const std::string line = text.substr(last == std::string::npos ? 0 : last + 1);
     char what[512] = {};
-    if (std::sscanf(line.c_str(), "%lf %lf %ld %511[^\n]", &round.shown, &round.again, &round.peakMb, what) < 4)
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %ld %511[^\n]", &round.shown, &round.again, &round.turn,
+                    &round.back, &round.print, &round.peakMb, what) < 7)
         return false;
     round.what = what;
     return true;
@@ -225,6 +330,16 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// A median in ms, "-" for a figure not measured.
+std::string Figure(double ms)
+{
+    if (ms < 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", ms);
+    return text;
 }
 
 }  // namespace
@@ -259,7 +374,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    std::printf("| %-22s | %9s | %9s | %9s | %9s | %s\n", "file", "KB", "shown ms", "again ms", "peak MB", "outcome");
+    std::printf("| %-22s | %9s | %9s | %9s | %9s | %9s | %9s | %9s | %s\n", "file", "KB", "shown ms", "again ms",
+                "turn ms", "back ms", "print ms", "peak MB", "outcome");
     for (const Case& c : Cases()) {
         if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end())
             continue;
@@ -268,7 +384,7 @@ int main(int argc, char** argv)
             std::printf("| %-22s | cannot write the file\n", c.name);
             continue;
         }
-        std::vector<double> shown, again, peak;
+        std::vector<double> shown, again, turn, back, print, peak;
         std::string what;
         for (int r = 0; r < rounds; ++r) {
             Round round;
@@ -278,6 +394,9 @@ int main(int argc, char** argv)
             }
             shown.push_back(round.shown);
             again.push_back(round.again);
+            turn.push_back(round.turn);
+            back.push_back(round.back);
+            print.push_back(round.print);
             peak.push_back(static_cast<double>(round.peakMb));
             what = round.what;
         }
@@ -285,9 +404,10 @@ int main(int argc, char** argv)
             std::printf("| %-22s | %s\n", c.name, what.c_str());
             continue;
         }
-        std::printf("| %-22s | %9lld | %9.1f | %9.1f | %9.0f | %s\n", c.name,
-                    static_cast<long long>(fs::file_size(file) / 1024), Median(shown), Median(again), Median(peak),
-                    what.substr(0, 100).c_str());
+        std::printf("| %-22s | %9lld | %9.1f | %9.1f | %9s | %9s | %9s | %9.0f | %s\n", c.name,
+                    static_cast<long long>(fs::file_size(file) / 1024), Median(shown), Median(again),
+                    Figure(Median(turn)).c_str(), Figure(Median(back)).c_str(), Figure(Median(print)).c_str(),
+                    Median(peak), what.substr(0, 160).c_str());
         std::fflush(stdout);
     }
     return 0;

@@ -173,13 +173,16 @@ bool WriteReportFile(std::span<const std::uint8_t> page, const std::filesystem::
 
 namespace {
 
-// `size` zero bytes as one zlib stream, coded piece by piece.
-std::vector<std::uint8_t> CodeZeros(std::uint64_t size)
+// `size` bytes of the pixel `argb` again and again (little-endian) as one zlib stream, coded
+// piece by piece.
+std::vector<std::uint8_t> CodeRepeated(std::uint32_t argb, std::uint64_t size)
 {
     z_stream z{};
     if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
         throw std::runtime_error("deflateInit");
     std::vector<std::uint8_t> zeros(1 << 20);
+    for (std::size_t at = 0; at < zeros.size(); ++at)
+        zeros[at] = static_cast<std::uint8_t>(argb >> (8 * (at % 4)));
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> chunk(1 << 16);
     int status = Z_OK;
@@ -210,7 +213,7 @@ const std::vector<std::uint8_t>& DeflatedZeros(std::uint64_t size)
     static std::map<std::uint64_t, std::vector<std::uint8_t>> coded;
     auto found = coded.find(size);
     if (found == coded.end())
-        found = coded.emplace(size, CodeZeros(size)).first;
+        found = coded.emplace(size, CodeRepeated(0, size)).first;
     return found->second;
 }
 
@@ -248,6 +251,71 @@ std::vector<std::uint8_t> PictureBombPage(int side, int count)
     for (int i = 0; i < 4; ++i)
         page[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     return page;
+}
+
+std::vector<std::uint8_t> ColourPicturePage(std::uint32_t argb, int side, PictureKind kind, bool damaged)
+{
+    using report::output::PageTag;
+    const bool first = kind == PictureKind::FirstVersion;
+    std::vector<std::uint8_t> page = report::output::EncodePage(Page{report::output::PageHeaderFor(2100, 2970), {}});
+    if (first)
+        page[4] = 1;  // the major version
+    const auto w = static_cast<std::uint32_t>(side);
+    const std::uint64_t plain = std::uint64_t{w} * w * 4;
+    // 5 mm of white around the picture.
+    const int edges[] = {19, 19, kPageWidth - 19, kPageHeight - 19};
+    if (first) {
+        Put(page, static_cast<std::uint32_t>(PageTag::Picture), 2);
+        Put(page, static_cast<std::uint32_t>(28 + plain), 4);
+        for (const int edge : edges)
+            Put(page, static_cast<std::uint32_t>(edge), 4);
+        Put(page, w, 4);
+        Put(page, w, 4);
+        Put(page, w * 4, 4);
+        for (std::uint64_t i = 0; i < plain / 4; ++i)
+            Put(page, argb, 4);
+    } else {
+        const bool raw = kind == PictureKind::Raw;
+        std::vector<std::uint8_t> data;
+        if (raw) {
+            for (std::uint64_t i = 0; i < plain / 4; ++i)
+                Put(data, argb, 4);
+        } else {
+            data = CodeRepeated(argb, damaged ? plain - 4 : plain);
+        }
+        Put(page, static_cast<std::uint32_t>(PageTag::PictureData), 2);
+        Put(page, static_cast<std::uint32_t>(14 + data.size()), 4);
+        Put(page, w, 4);
+        Put(page, w, 4);
+        Put(page,
+            static_cast<std::uint32_t>(raw ? report::output::PictureCoding::Raw
+                                           : report::output::PictureCoding::Deflated),
+            2);
+        Put(page, static_cast<std::uint32_t>(data.size()), 4);
+        page.insert(page.end(), data.begin(), data.end());
+        Put(page, static_cast<std::uint32_t>(PageTag::PictureUse), 2);
+        Put(page, 20, 4);
+        for (const int edge : edges)
+            Put(page, static_cast<std::uint32_t>(edge), 4);
+        Put(page, 0, 4);
+    }
+    const auto length = static_cast<std::uint32_t>(page.size());
+    for (int i = 0; i < 4; ++i)
+        page[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    return page;
+}
+
+bool WriteReportFile(const std::vector<std::vector<std::uint8_t>>& pages, const std::filesystem::path& file,
+                     bool compressed)
+{
+    report::output::TRpPageList list;
+    list.SetStream(std::make_unique<report::output::TRpStream>());
+    list.SetCompressed(compressed);
+    for (const std::vector<std::uint8_t>& page : pages) {
+        if (!list.AddRecordedPage(std::string_view(reinterpret_cast<const char*>(page.data()), page.size())))
+            return false;
+    }
+    return list.WriteHeader() && list.SaveToFile(file).ok();
 }
 
 QString TurnedGiantTextsXml(int count)

@@ -43,6 +43,18 @@ inline constexpr int kPageHeight = 1123;
 // once over the page: a few bytes claiming a huge picture that every reader accepts.
 [[nodiscard]] std::vector<std::uint8_t> PictureBombPage(int side = 16384, int count = 1);
 
+// How ColourPicturePage stores its picture: one zlib stream, raw pixels, or raw pixels where
+// a page of the first version draws them.
+enum class PictureKind { Deflated, Raw, FirstVersion };
+// The bytes of an A4 page that stores one picture of `side` x `side` pixels of `argb` as `kind`
+// and draws it over the page but for 5 mm of white at each edge. `damaged` (Deflated only): the
+// stream gives one pixel less than the picture's size, which the reader cannot tell.
+[[nodiscard]] std::vector<std::uint8_t>
+ColourPicturePage(std::uint32_t argb, int side, PictureKind kind = PictureKind::Deflated, bool damaged = false);
+// Writes `pages` as a report file, compressed or not; false when it cannot be written.
+[[nodiscard]] bool WriteReportFile(const std::vector<std::vector<std::uint8_t>>& pages,
+                                   const std::filesystem::path& file, bool compressed = false);
+
 // An XML document of one A4 page with `count` text items in a font beyond the largest size,
 // turned 45 degrees, around the page up to 10 m away, none of their cells on it.
 [[nodiscard]] QString TurnedGiantTextsXml(int count = 300);

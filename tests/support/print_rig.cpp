@@ -46,6 +46,11 @@ std::optional<QString> PrintRig::WaitForPdf(const QString& titleWord) const
     return std::nullopt;
 }
 
+QStringList PrintRig::PdfFiles(const QString& titleWord) const
+{
+    return QDir(dir_ + "/out").entryList({"*" + titleWord + "*.pdf"}, QDir::Files);
+}
+
 std::optional<PdfInfo> ReadPdfInfo(const QString& path)
 {
     const std::optional<QByteArray> text = Run("pdfinfo", {path});

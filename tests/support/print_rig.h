@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,6 +25,8 @@ public:
     // Waits (at most a minute) until the queue has no job left and a PDF file whose name holds
     // `titleWord` is there; its path, or nullopt.
     [[nodiscard]] std::optional<QString> WaitForPdf(const QString& titleWord) const;
+    // The PDF files there are now whose names hold `titleWord`.
+    [[nodiscard]] QStringList PdfFiles(const QString& titleWord) const;
 
 private:
     QString dir_;

@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace report::output {
 namespace {
@@ -50,6 +52,48 @@ bool InflateExact(std::span<const std::uint8_t> coded, std::span<std::uint8_t> o
     // Z_FINISH: the whole stream must end within `out`; a longer one stops with Z_BUF_ERROR.
     const int status = inflate(&z, Z_FINISH);
     const bool exact = status == Z_STREAM_END && z.avail_in == 0 && z.avail_out == 0;
+    inflateEnd(&z);
+    return exact;
+}
+
+bool InflatesExactlyTo(std::span<const std::uint8_t> coded, std::uint64_t size)
+{
+    return InflatesExactlyTo(coded, size, nullptr);
+}
+
+bool InflatesExactlyTo(std::span<const std::uint8_t> coded, std::uint64_t size,
+                       const std::function<bool(std::span<const std::uint8_t>)>& sink)
+{
+    if (!FitsZlib(coded.size()) || size > std::numeric_limits<uInt>::max())
+        return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+    z.next_in = const_cast<Bytef*>(coded.data());
+    z.avail_in = static_cast<uInt>(coded.size());
+    std::uint64_t left = size;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        // One byte more than is expected: a longer stream shows as output past `size`.
+        const auto take = static_cast<uInt>(std::min<std::uint64_t>(piece.size(), left + 1));
+        z.next_out = piece.data();
+        z.avail_out = take;
+        status = inflate(&z, Z_NO_FLUSH);
+        const std::uint64_t made = take - z.avail_out;
+        if (made > left) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+        left -= made;
+        if (sink && made > 0 && !sink(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(made)))) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+        if (status == Z_OK && made == 0 && z.avail_in == 0)
+            break;  // the input ended before the stream did
+    }
+    const bool exact = status == Z_STREAM_END && z.avail_in == 0 && left == 0;
     inflateEnd(&z);
     return exact;
 }

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -137,6 +138,9 @@ struct Page {
     std::vector<PageRecord> records;
     // Pages read: the decoded bytes of the distinct stored pictures its records draw.
     std::uint64_t pictureBytes = 0;
+    // Pages read: the stored bytes its pictures copied from the page (compressed pixels, and raw
+    // ones when the page's bytes cannot be read again), kept to decode from.
+    std::uint64_t copiedBytes = 0;
 };
 
 // The page's bytes. Throws std::length_error for a page of 4 GiB or more.
@@ -148,9 +152,18 @@ struct ReadPageResult {
 };
 // What the pictures of a page read may take: `pageBytes` decoded for the distinct pictures its
 // records draw, and `memory` (none: no bound) shared with the other pages of its document.
+// `source`, when given, reads the page's bytes again where they are kept: raw pictures are then
+// read from there when drawn instead of copied when the page is read.
 struct PictureBudget {
+    PictureBudget() = default;
+    PictureBudget(std::uint64_t bytes, std::shared_ptr<PictureMemory> pictures = nullptr,
+                  std::shared_ptr<const PageBytesSource> from = nullptr)
+        : pageBytes(bytes), memory(std::move(pictures)), source(std::move(from))
+    {}
+
     std::uint64_t pageBytes = kMaxPagePictureBytes;
     std::shared_ptr<PictureMemory> memory;
+    std::shared_ptr<const PageBytesSource> source;
 };
 // Checks and reads a page; refuses a wrong magic or major version, lengths that disagree with
 // the bytes, a record past the page or shorter than its fields, a count or picture past its
@@ -164,9 +177,22 @@ struct PictureBudget {
 [[nodiscard]] ReadPageResult ReadPage(std::span<const std::uint8_t> bytes, const PictureBudget& budget = {});
 [[nodiscard]] ReadPageResult ReadPage(const QByteArray& bytes, const PictureBudget& budget = {});
 
+// The pictures a page draws, decoded and held for as long as this lives, so that the page is
+// drawn whole: the memory lets go of other pictures, never of these. `missing` counts the
+// pictures drawn whose pixels cannot be had (they do not decode, or the memory is held by
+// pictures being drawn elsewhere); `firstMissing` is the record of the first of them.
+struct HeldPictures {
+    std::vector<QImage> images;
+    std::size_t missing = 0;
+    std::size_t firstMissing = 0;
+};
+[[nodiscard]] HeldPictures HoldPictures(const Page& page);
+
 // Draws the page stretched into `target` on `canvas`, cut to `target`. The canvas's settings are
-// put back afterwards and its clip removed.
-void ReplayPage(const Page& page, Canvas& canvas, const QRect& target);
+// put back afterwards and its clip removed. Pictures drawn far smaller than they are come from a
+// copy of their size (PagePicture::ImageFor). Returns the number of pictures with pixels that
+// could not be drawn (they do not decode, or the memory is held by pictures drawn elsewhere).
+std::size_t ReplayPage(const Page& page, Canvas& canvas, const QRect& target);
 
 // Calls `visit` for each text record in page order until it returns false.
 void ForEachText(const Page& page, const std::function<bool(const page_record::Text&)>& visit);

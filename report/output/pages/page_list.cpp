@@ -42,6 +42,28 @@ bool WriteCompressed(TRpStream& stream, std::string_view page)
     return coder.Finish();
 }
 
+// The bytes of one page of a report's stream, read again for the raw pictures drawn from it.
+class StoredPageSource final : public PageBytesSource {
+public:
+    StoredPageSource(std::shared_ptr<TRpStream> stream, std::int64_t start, std::int64_t end, bool compressed,
+                     std::int32_t n)
+        : stream_(std::move(stream)), start_(start), end_(end), compressed_(compressed), n_(n)
+    {}
+
+    bool ReadRows(std::uint64_t offset, std::uint64_t stride, std::size_t rowBytes,
+                  std::span<std::uint8_t> out) const override
+    {
+        return ReadPageRows(*stream_, start_, end_, compressed_, n_, offset, stride, rowBytes, out);
+    }
+
+private:
+    std::shared_ptr<TRpStream> stream_;
+    std::int64_t start_;
+    std::int64_t end_;
+    bool compressed_;
+    std::int32_t n_;
+};
+
 }  // namespace
 
 TRpPageList::TRpPageList() = default;
@@ -63,6 +85,14 @@ void TRpPageList::ResetPageCount()
     pageCount_ = 0;
     offsets_.clear();
     ForgetPages();
+}
+
+void TRpPageList::SetPictureLimit(std::uint64_t limit)
+{
+    std::lock_guard guard(lock_);
+    shared_.clear();
+    kept_.clear();
+    pictures_ = std::make_shared<PictureMemory>(limit);
 }
 
 void TRpPageList::ForgetPages()
@@ -176,7 +206,14 @@ std::shared_ptr<const Page> TRpPageList::SharedPage(std::int32_t n, std::string*
             return page;
         }
     }
-    ReadPageResult read = ReadStoredPage(GetPageBytes(n), n, Budget());
+    // The page's bytes in memory are made room for among the decoded pictures nothing draws.
+    const std::int64_t plainSize =
+        stream_ && n >= 1 && n <= pageCount_ ? PageRecordPlainSize(*stream_, offsets_, compressed_, n) : -1;
+    const std::uint64_t room = plainSize > 0 && pictures_->Take(static_cast<std::uint64_t>(plainSize))
+                                   ? static_cast<std::uint64_t>(plainSize)
+                                   : 0;
+    ReadPageResult read = ReadStoredPage(GetPageBytes(n), n, Budget(stream_, offsets_, compressed_, n, pictures_));
+    pictures_->Give(room);
     if (!read.page) {
         if (error)
             *error = read.error;
@@ -191,16 +228,27 @@ std::shared_ptr<const Page> TRpPageList::SharedPage(std::int32_t n, std::string*
     return page;
 }
 
+PictureBudget TRpPageList::Budget(const std::shared_ptr<TRpStream>& stream, const std::vector<std::int64_t>& offsets,
+                                  bool compressed, std::int32_t n, std::shared_ptr<PictureMemory> pictures)
+{
+    PictureBudget budget{kMaxPagePictureBytes, std::move(pictures), nullptr};
+    if (stream && n >= 1 && static_cast<std::size_t>(n) < offsets.size())
+        budget.source = std::make_shared<StoredPageSource>(stream, offsets[static_cast<std::size_t>(n) - 1],
+                                                           offsets[static_cast<std::size_t>(n)], compressed, n);
+    return budget;
+}
+
 void TRpPageList::Keep(std::int32_t n, const std::shared_ptr<const Page>& page)
 {
     std::erase_if(kept_, [n](const auto& entry) { return entry.first == n; });
     kept_.emplace_front(n, page);
-    // The pages kept for later stay within the document's picture memory, the newest always.
-    std::uint64_t bytes = kept_.front().second->pictureBytes;
+    // What the kept pictures decode to is the picture memory's to let go of; the bytes they copy
+    // from their pages stay within as much again, the newest page always kept.
+    std::uint64_t bytes = kept_.front().second->copiedBytes;
     std::size_t count = 1;
     auto it = std::next(kept_.begin());
     for (; it != kept_.end(); ++it, ++count) {
-        bytes += it->second->pictureBytes;
+        bytes += it->second->copiedBytes;
         if (count >= kKeptPages || bytes > pictures_->Limit())
             break;
     }
@@ -209,7 +257,7 @@ void TRpPageList::Keep(std::int32_t n, const std::shared_ptr<const Page>& page)
 
 bool TRpPageList::LoadFromFile(const std::filesystem::path& fileName, std::string& error)
 {
-    std::unique_ptr<TRpStream> stream = TRpStream::CreateFromFile(fileName, error);
+    std::shared_ptr<TRpStream> stream = TRpStream::CreateFromFile(fileName, error);
     if (!stream)
         return false;
     TRpPageListHeader header;
@@ -227,8 +275,8 @@ bool TRpPageList::LoadFromFile(const std::filesystem::path& fileName, std::strin
         checked.push_back(count);
     std::vector<std::pair<std::int32_t, std::shared_ptr<const Page>>> read;
     for (const std::int32_t n : checked) {
-        ReadPageResult page =
-            ReadStoredPage(ReadPageRecord(*stream, offsets, header.compressed, n), n, {kMaxPagePictureBytes, pictures});
+        ReadPageResult page = ReadStoredPage(ReadPageRecord(*stream, offsets, header.compressed, n), n,
+                                             Budget(stream, offsets, header.compressed, n, pictures));
         if (!page.page) {
             error = page.error;
             return false;

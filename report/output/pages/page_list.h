@@ -67,12 +67,16 @@ public:
     // Page `n` (1..PageCount()) read by the checked page reader, or why it cannot be had.
     [[nodiscard]] ReadPageResult GetPage(std::int32_t n);
     // The same page shared: a page is read once and handed out again while anything holds it,
-    // and the last ones read are kept (kKeptPages, their pictures within the document's picture
-    // memory), so the page shown, its thumbnail and a print draw one page and decode its
-    // pictures once. Null, with `error` when given, for a page that cannot be had.
+    // and the last ones read are kept (kKeptPages, the bytes their pictures copy within the
+    // document's picture memory), so the page shown, its thumbnail and a print draw one page and
+    // decode its pictures once. Decoded pictures that nothing draws make room for the page's bytes while
+    // it is read. Null, with `error` when given, for a page that cannot be had.
     [[nodiscard]] std::shared_ptr<const Page> SharedPage(std::int32_t n, std::string* error = nullptr);
     // The decoded picture memory the pages of the document share (kMaxDocumentPictureBytes).
     [[nodiscard]] const PictureMemory& Pictures() const { return *pictures_; }
+    // A picture memory of `limit` bytes for the pages read from now on; the pages read before
+    // are forgotten.
+    void SetPictureLimit(std::uint64_t limit);
     // The bytes of page `n` as recorded (decoded when compressed).
     [[nodiscard]] TRpPageBytes GetPageBytes(std::int32_t n);
 
@@ -110,11 +114,15 @@ private:
     [[nodiscard]] bool Fail(std::string error);
     // A new document: pages read before are forgotten, and their pictures count apart.
     void ForgetPages();
-    [[nodiscard]] PictureBudget Budget() const { return {kMaxPagePictureBytes, pictures_}; }
+    // What page `n` of `stream` may take: its raw pictures are read from the stream when drawn.
+    [[nodiscard]] static PictureBudget Budget(const std::shared_ptr<TRpStream>& stream,
+                                              const std::vector<std::int64_t>& offsets, bool compressed, std::int32_t n,
+                                              std::shared_ptr<PictureMemory> pictures);
     void Keep(std::int32_t n, const std::shared_ptr<const Page>& page);
 
     std::recursive_mutex lock_;
-    std::unique_ptr<TRpStream> stream_;
+    // Shared with the pictures of the pages read, which read their pixels from it when drawn.
+    std::shared_ptr<TRpStream> stream_;
     std::int32_t pageCount_ = 0;
     bool compressed_ = false;
     // offsets_[i]: where page i + 1 starts; the last entry is the document's end. Empty

@@ -4,10 +4,11 @@
 
 namespace report::output {
 
-void PaintPage(const Page* page, QPainter& painter, const QRect& rect, bool drawEmpty, MeasureDevice* fonts)
+std::size_t PaintPage(const Page* page, QPainter& painter, const QRect& rect, bool drawEmpty, MeasureDevice* fonts)
 {
     if (!page && !drawEmpty)
-        return;
+        return 0;
+    std::size_t missing = 0;
     const Edges e = EdgesOf(rect);
     const int w = rect.width();
     const int h = rect.height();
@@ -19,7 +20,7 @@ void PaintPage(const Page* page, QPainter& painter, const QRect& rect, bool draw
     canvas.SetBrush(Brush{white, BrushStyle::Solid});
     canvas.Rectangle(GdiRect(e.left + 1, e.top + 1, e.left + w - 3, e.top + h - 3));
     if (page)
-        ReplayPage(*page, canvas, rect);
+        missing = ReplayPage(*page, canvas, rect);
 
     canvas.SetPen(Pen{black, PenStyle::Solid, 1});
     const int right = e.left + w - 3;
@@ -31,6 +32,7 @@ void PaintPage(const Page* page, QPainter& painter, const QRect& rect, bool draw
     canvas.SetBrush(Brush{black, BrushStyle::Solid});
     canvas.Rectangle(GdiRect(e.left + w - 2, e.top + 2, e.right, e.bottom));
     canvas.Rectangle(GdiRect(e.left + 2, e.top + h - 2, e.right, e.bottom));
+    return missing;
 }
 
 }  // namespace report::output

@@ -3,6 +3,7 @@
 #include "report/output/pages/page_format.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -100,7 +101,26 @@ struct PageState {
     Page& page;
     std::uint16_t major;
     const PictureBudget& budget;
-    std::vector<StoredData> pictures;  // PictureData records so far, by number
+    std::vector<StoredData> pictures;     // PictureData records so far, by number
+    std::span<const std::uint8_t> whole;  // the page
+
+    // Raw pixels of `rows` (rows of 4 x width bytes `stride` apart) read again from where the
+    // page is kept when there is such a place, copied otherwise.
+    PagePicture Raw(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rows, std::uint64_t stride)
+    {
+        if (budget.source) {
+            const auto offset = static_cast<std::uint64_t>(rows.data() - whole.data());
+            return PagePicture::InPage(width, height, offset, stride, budget.source, budget.memory);
+        }
+        const std::size_t rowBytes = std::size_t{width} * 4;
+        page.copiedBytes += rowBytes * height;
+        if (stride == rowBytes)
+            return PagePicture::Stored(width, height, PictureCoding::Raw, rows.first(rowBytes * height), budget.memory);
+        std::vector<std::uint8_t> packed(rowBytes * height);
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::memcpy(packed.data() + rowBytes * y, rows.data() + stride * y, rowBytes);
+        return PagePicture::Stored(width, height, PictureCoding::Raw, packed, budget.memory);
+    }
 
     // Counts a picture drawn for the first time against the page's budget; an error text
     // when it would pass it.
@@ -302,22 +322,9 @@ private:
             return "has picture pixels that run past the record";
         if (std::string over = state_.Charge(rowBytes * height); !over.empty())
             return over;
-        if (width > 0 && height > 0) {
-            QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
-            if (image.isNull())
-                return "has a picture that does not fit in memory";
-            const std::span<const std::uint8_t> pixels = c_.Rest();
-            for (std::uint32_t y = 0; y < height; ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-                const std::uint8_t* row = pixels.data() + std::uint64_t{stride} * y;
-                for (std::uint32_t x = 0; x < width; ++x) {
-                    const std::uint8_t* px = row + 4 * x;
-                    line[x] = static_cast<QRgb>(px[0]) | static_cast<QRgb>(px[1]) << 8 |
-                              static_cast<QRgb>(px[2]) << 16 | static_cast<QRgb>(px[3]) << 24;
-                }
-            }
-            p.picture = std::move(image);
-        }
+        // Decoded when first drawn and counted in the document's memory, as stored pictures are.
+        if (width > 0 && height > 0)
+            p.picture = state_.Raw(width, height, c_.Rest(), stride);
         page_.records.emplace_back(std::move(p));
         return {};
     }
@@ -363,12 +370,19 @@ private:
             // Checked from the sizes before any memory is taken; decoded when drawn.
             if (std::string over = state_.Charge(std::uint64_t{stored.width} * stored.height * 4); !over.empty())
                 return over;
-            stored.picture =
-                PagePicture::Stored(stored.width, stored.height, stored.coding, stored.data, state_.budget.memory);
+            stored.picture = stored.coding == PictureCoding::Raw
+                                 ? state_.Raw(stored.width, stored.height, stored.data, std::uint64_t{stored.width} * 4)
+                                 : Compressed(stored);
         }
         p.picture = *stored.picture;
         page_.records.emplace_back(std::move(p));
         return {};
+    }
+
+    PagePicture Compressed(const StoredData& stored)
+    {
+        page_.copiedBytes += stored.data.size();
+        return PagePicture::Stored(stored.width, stored.height, stored.coding, stored.data, state_.budget.memory);
     }
 
     Cursor c_;
@@ -416,7 +430,7 @@ ReadPageResult ReadPage(std::span<const std::uint8_t> bytes, const PictureBudget
     result.error = ReadHeader(c, bytes.size(), page.header, headerSize, major);
     if (!result.error.empty())
         return result;
-    PageState state{page, major, budget, {}};
+    PageState state{page, major, budget, {}, bytes};
     Cursor records(bytes.subspan(headerSize));
     while (records.Left() > 0) {
         const std::size_t offset = headerSize + records.Pos();

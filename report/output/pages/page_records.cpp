@@ -76,6 +76,90 @@ bool IndexPages(TRpStream& stream, const TRpPageListHeader& header, std::vector<
     return true;
 }
 
+namespace {
+
+// The plain size of the page whose record runs from `start` to `end`, its links checked (under
+// the stream's lock); -1 when they disagree. A compressed page's decoding starts after it.
+std::int64_t CheckedPlainSize(TRpStream& stream, std::int64_t start, std::int64_t end, bool compressed, std::int32_t n)
+{
+    std::uint8_t head[8];
+    std::uint8_t back[4];
+    // The index was built from these links; a file changed since then no longer agrees.
+    if (end - start < kRecordOverhead || !ReadExactAt(stream, start, head, 8) || LittleEndianInt32(head) != n ||
+        LittleEndianInt32(head + 4) != end || !ReadExactAt(stream, end - 4, back, 4) ||
+        LittleEndianInt32(back) != start)
+        return -1;
+    const std::int64_t dataSize = end - start - kRecordOverhead;
+    if (!compressed)
+        return dataSize;
+    std::uint8_t count[4];
+    if (dataSize < 4 || !ReadExactAt(stream, start + 8, count, 4))
+        return -1;
+    const std::int64_t plainSize = LittleEndianInt32(count);
+    // Every byte costs at least one bit of code.
+    if (plainSize < 0 || plainSize > (dataSize - 4) * 8)
+        return -1;
+    return plainSize;
+}
+
+}  // namespace
+
+std::int64_t PageRecordPlainSize(TRpStream& stream, const std::vector<std::int64_t>& offsets, bool compressed,
+                                 std::int32_t n)
+{
+    if (n < 1 || static_cast<std::size_t>(n) >= offsets.size())
+        return -1;
+    std::lock_guard guard(stream.Lock());
+    return CheckedPlainSize(stream, offsets[static_cast<std::size_t>(n) - 1], offsets[static_cast<std::size_t>(n)],
+                            compressed, n);
+}
+
+bool ReadPageRows(TRpStream& stream, std::int64_t start, std::int64_t end, bool compressed, std::int32_t n,
+                  std::uint64_t offset, std::uint64_t stride, std::size_t rowBytes, std::span<std::uint8_t> out)
+{
+    if (rowBytes == 0 || out.size() % rowBytes != 0 || stride < rowBytes)
+        return false;
+    const std::uint64_t rows = out.size() / rowBytes;
+    std::lock_guard guard(stream.Lock());
+    const std::int64_t plainSize = CheckedPlainSize(stream, start, end, compressed, n);
+    if (plainSize < 0 || rows == 0)
+        return plainSize >= 0;
+    const std::uint64_t last = offset + stride * (rows - 1) + rowBytes;
+    if (offset > static_cast<std::uint64_t>(plainSize) || last > static_cast<std::uint64_t>(plainSize))
+        return false;
+    if (!compressed) {
+        if (stride == rowBytes)
+            return ReadExactAt(stream, start + 8 + static_cast<std::int64_t>(offset), out.data(),
+                               static_cast<std::int64_t>(out.size()));
+        for (std::uint64_t y = 0; y < rows; ++y) {
+            if (!ReadExactAt(stream, start + 8 + static_cast<std::int64_t>(offset + stride * y),
+                             out.data() + rowBytes * y, static_cast<std::int64_t>(rowBytes)))
+                return false;
+        }
+        return true;
+    }
+    // The code has no points to start from: decoded from the page's start up to the last row.
+    if (stream.Seek(start + 12, TRpStream::Origin::Beginning) != start + 12)
+        return false;
+    TRpCompress decoder(stream, false, end - start - kRecordOverhead - 4);
+    std::uint64_t at = 0;
+    for (std::uint64_t y = 0; y < rows; ++y) {
+        const std::uint64_t rowStart = offset + stride * y;
+        for (; at < rowStart; ++at) {
+            if (!decoder.Decode())
+                return false;
+        }
+        std::uint8_t* row = out.data() + rowBytes * y;
+        for (std::size_t x = 0; x < rowBytes; ++x, ++at) {
+            const auto byte = decoder.Decode();
+            if (!byte)
+                return false;
+            row[x] = *byte;
+        }
+    }
+    return true;
+}
+
 TRpPageBytes ReadPageRecord(TRpStream& stream, const std::vector<std::int64_t>& offsets, bool compressed,
                             std::int32_t n)
 {
@@ -85,28 +169,16 @@ TRpPageBytes ReadPageRecord(TRpStream& stream, const std::vector<std::int64_t>& 
     std::lock_guard guard(stream.Lock());
     const std::int64_t start = offsets[static_cast<std::size_t>(n) - 1];
     const std::int64_t end = offsets[static_cast<std::size_t>(n)];
-    std::uint8_t head[8];
-    std::uint8_t back[4];
-    // The index was built from these links; a file changed since then no longer agrees.
-    if (end - start < kRecordOverhead || !ReadExactAt(stream, start, head, 8) || LittleEndianInt32(head) != n ||
-        LittleEndianInt32(head + 4) != end || !ReadExactAt(stream, end - 4, back, 4) ||
-        LittleEndianInt32(back) != start)
+    const std::int64_t plainSize = CheckedPlainSize(stream, start, end, compressed, n);
+    if (plainSize < 0)
         return {{}, Damaged()};
-    const std::int64_t dataSize = end - start - kRecordOverhead;
     if (!compressed) {
-        page.bytes.resize(static_cast<std::size_t>(dataSize));
-        if (!ReadExactAt(stream, start + 8, page.bytes.data(), dataSize))
+        page.bytes.resize(static_cast<std::size_t>(plainSize));
+        if (!ReadExactAt(stream, start + 8, page.bytes.data(), plainSize))
             return {{}, Damaged()};
         return page;
     }
-    std::uint8_t count[4];
-    if (dataSize < 4 || !ReadExactAt(stream, start + 8, count, 4))
-        return {{}, Damaged()};
-    const std::int64_t plainSize = LittleEndianInt32(count);
-    const std::int64_t codedSize = dataSize - 4;
-    // Every byte costs at least one bit of code.
-    if (plainSize < 0 || plainSize > codedSize * 8)
-        return {{}, Damaged()};
+    const std::int64_t codedSize = end - start - kRecordOverhead - 4;
     page.bytes.resize(static_cast<std::size_t>(plainSize));
     TRpCompress decoder(stream, false, codedSize);
     for (char& c : page.bytes) {

@@ -5,6 +5,7 @@
 #include "report/output/pages/page_list.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,18 @@ void PutLittleEndianInt32(std::uint8_t* bytes, std::int32_t value);
 // pages are compressed; the record's number, link and back link are checked again.
 [[nodiscard]] TRpPageBytes ReadPageRecord(TRpStream& stream, const std::vector<std::int64_t>& offsets, bool compressed,
                                           std::int32_t n);
+
+// The plain size of page `n` as its record gives it (the decoded size of a compressed page); -1
+// when the record cannot be read.
+[[nodiscard]] std::int64_t PageRecordPlainSize(TRpStream& stream, const std::vector<std::int64_t>& offsets,
+                                               bool compressed, std::int32_t n);
+
+// Rows of page `n`'s bytes read again from its record, whose first byte is at `start` and whose
+// end is at `end` (as PageBytesSource::ReadRows asks them); the record's number and links are
+// checked again. False when they disagree or the rows lie past the page.
+[[nodiscard]] bool ReadPageRows(TRpStream& stream, std::int64_t start, std::int64_t end, bool compressed,
+                                std::int32_t n, std::uint64_t offset, std::uint64_t stride, std::size_t rowBytes,
+                                std::span<std::uint8_t> out);
 
 // Page `n` read from its stored bytes by the checked page reader within `budget`. Pages of
 // another kind (not our page format, or a major version of it we cannot read) give

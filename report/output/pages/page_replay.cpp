@@ -45,7 +45,15 @@ public:
     }
     void operator()(const page_record::Ellipse& r) { canvas_.Ellipse(Map(r.rect)); }
     void operator()(const page_record::Line& r) { canvas_.Line(X(r.x0), Y(r.y0), X(r.x1), Y(r.y1)); }
-    void operator()(const page_record::Picture& r) { canvas_.DrawPicture(Map(r.rect), r.picture.Image()); }
+    void operator()(const page_record::Picture& r)
+    {
+        const QRect box = Map(r.rect);
+        const Edges e = NormalizedEdges(box);
+        const QImage image = r.picture.ImageFor(QSize(e.right - e.left, e.bottom - e.top));
+        if (image.isNull() && r.picture.DecodedBytes() > 0)
+            ++missing_;
+        canvas_.DrawPicture(box, image);
+    }
     void operator()(const page_record::Clip& r)
     {
         const Edges e = NormalizedEdges(Map(r.rect));
@@ -56,6 +64,7 @@ public:
     void operator()(const page_record::NoClip&) { ClipToTarget(); }
 
     void ClipToTarget() { canvas_.SetClipRect(GdiRect(target_.left, target_.top, target_.right, target_.bottom)); }
+    [[nodiscard]] std::size_t Missing() const { return missing_; }
     [[nodiscard]] long double FontScale(const Page& page) const
     {
         return sy_ * page.header.dpiY / std::max(1, canvas_.Dpi());
@@ -74,14 +83,33 @@ private:
     Edges target_;
     long double sx_;
     long double sy_;
+    std::size_t missing_ = 0;
 };
 
 }  // namespace
 
-void ReplayPage(const Page& page, Canvas& canvas, const QRect& target)
+HeldPictures HoldPictures(const Page& page)
+{
+    HeldPictures held;
+    for (std::size_t at = 0; at < page.records.size(); ++at) {
+        const auto* record = std::get_if<page_record::Picture>(&page.records[at]);
+        if (!record || record->picture.DecodedBytes() == 0)
+            continue;
+        QImage image = record->picture.Image();
+        if (image.isNull()) {
+            if (held.missing++ == 0)
+                held.firstMissing = at;
+        } else {
+            held.images.push_back(std::move(image));
+        }
+    }
+    return held;
+}
+
+std::size_t ReplayPage(const Page& page, Canvas& canvas, const QRect& target)
 {
     if (page.header.pixelWidth <= 0 || page.header.pixelHeight <= 0)
-        return;
+        return 0;
     const CanvasState saved = canvas.State();
     Replayer replayer(page, canvas, target);
     // A page starts with the settings of a new canvas.
@@ -92,6 +120,7 @@ void ReplayPage(const Page& page, Canvas& canvas, const QRect& target)
         std::visit(replayer, record);
     canvas.RemoveClip();
     canvas.SetState(saved);
+    return replayer.Missing();
 }
 
 }  // namespace report::output

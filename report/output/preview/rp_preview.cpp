@@ -110,7 +110,18 @@ void TRpPreviewImage::paintEvent(QPaintEvent* event)
 {
     static_cast<void>(event);
     QPainter painter(this);
-    PaintPage(page_.get(), painter, rect(), false, printer_ ? &printer_->PageFonts() : nullptr);
+    const std::size_t missing =
+        PaintPage(page_.get(), painter, rect(), false, printer_ ? &printer_->PageFonts() : nullptr);
+    // A picture the page holds and the preview cannot draw is not passed over in silence.
+    if (missing != missingPictures_) {
+        missingPictures_ = missing;
+        const QString note = missing == 0 ? QString()
+                                          : tr("%n picture(s) of this page cannot be shown: they do not decode or "
+                                               "there is no memory to hold them",
+                                               nullptr, static_cast<int>(missing));
+        setToolTip(note);
+        setAccessibleDescription(note);
+    }
 }
 
 void TRpPreviewImage::mousePressEvent(QMouseEvent* event)

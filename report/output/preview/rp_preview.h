@@ -64,7 +64,8 @@ public:
     void SetPageNumber(int n);
     [[nodiscard]] int PageNumber() const { return pageNumber_; }
     // The page on show, shared with the printer object's page list; null while the page is not
-    // recorded yet.
+    // recorded yet. Pictures of it that a paint cannot draw are named in the tool tip and the
+    // accessible description.
     [[nodiscard]] const std::shared_ptr<const Page>& PageMetafile() const { return page_; }
 
     // The zoom (percent) the links' rectangles are scaled by.
@@ -101,6 +102,8 @@ private:
     QPointer<TRpPrinter> printer_;
     int pageNumber_ = 1;
     std::shared_ptr<const Page> page_;
+    // Pictures of the page that the last paint could not draw.
+    std::size_t missingPictures_ = 0;
     int zoom_ = 100;
     std::optional<std::vector<TRpLinkRecord>> links_;
     bool overLink_ = false;

@@ -157,11 +157,20 @@ void TRpStandardPreview::copybuttonClick()
     QImage picture(std::max(1, ScreenPixels(page->header.widthTenths)),
                    std::max(1, ScreenPixels(page->header.lengthTenths)), QImage::Format_RGB32);
     picture.fill(Qt::white);
+    std::size_t missing = 0;
     {
         QPainter painter(&picture);
         TRpPrinter* printer = RpPreview->RpPrinter();
         PainterCanvas canvas(painter, kMeasureDpi, printer ? &printer->PageFonts() : nullptr);
-        ReplayPage(*page, canvas, picture.rect());
+        missing = ReplayPage(*page, canvas, picture.rect());
+    }
+    // A copy without a picture of the page would pass for the page.
+    if (missing > 0) {
+        ShowError(tr("Page %1 cannot be copied whole: %n picture(s) on it cannot be decoded within the memory "
+                     "a document may hold",
+                     nullptr, static_cast<int>(missing))
+                      .arg(RpPreview->PageNumber()));
+        return;
     }
     QGuiApplication::clipboard()->setImage(picture);
 }

@@ -491,6 +491,9 @@ void TRpPrinter::PrintPages(int first, int last, bool showProgress)
     const long double fy = settings_.DpiY() / 254.0L;
     const int offsetX = settings_.OffsetX();
     const int offsetY = settings_.OffsetY();
+    // Every page is read and its pictures checked before the job starts: a page that cannot be
+    // drawn whole is refused, not left out.
+    CheckPrintable(first, last);
     bool opened = false;
     // One set of fonts for the whole job: each page's canvas would make them all again.
     std::optional<MeasureDevice> fonts;
@@ -500,9 +503,15 @@ void TRpPrinter::PrintPages(int first, int last, bool showProgress)
             SetProgress(RoundHalfEvenInt(static_cast<long double>(p - first + 1) / (last - first + 1) * 100));
         }
         SetCurrentPage(p);
-        const std::shared_ptr<const Page> page = RecordedPage(p);
-        if (!page)
-            continue;  // an unreadable page is left out, not printed blank
+        std::string error;
+        const std::shared_ptr<const Page> page = pageList_->SharedPage(p, &error);
+        // The page's pictures are held while it is drawn; checked a moment ago, they fail only
+        // with the stored bytes changed or the memory taken meanwhile, and the job ends there.
+        const HeldPictures held = page ? HoldPictures(*page) : HeldPictures{};
+        if (!page || held.missing > 0) {
+            printer_->Abort();
+            throw ERpError(page ? MissingPictureText(p, held) : NotPrintableText(p, error));
+        }
         if (opened)
             printer_->NewPage();
         else
@@ -532,10 +541,46 @@ void TRpPrinter::PrintPages(int first, int last, bool showProgress)
     }
 }
 
+void TRpPrinter::CheckPrintable(int first, int last)
+{
+    for (int p = first; p <= last; ++p) {
+        std::string error;
+        const std::shared_ptr<const Page> page = pageList_->SharedPage(p, &error);
+        if (!page)
+            throw ERpError(NotPrintableText(p, error));
+        // Checked before the job starts: a job aborted part-way still reaches a CUPS queue with
+        // the pages drawn. Pictures are checked without decoding them whole (or disturbing the
+        // page on show); the page's pictures fit the memory together when nothing else is drawn.
+        std::size_t failing = 0;
+        for (const PageRecord& record : page->records) {
+            const auto* picture = std::get_if<page_record::Picture>(&record);
+            failing += picture && !picture->picture.Decodes() ? 1 : 0;
+        }
+        if (failing > 0 || page->pictureBytes > pageList_->Pictures().Limit()) {
+            HeldPictures held;
+            held.missing = std::max<std::size_t>(failing, 1);
+            throw ERpError(MissingPictureText(p, held));
+        }
+    }
+}
+
+std::string TRpPrinter::NotPrintableText(int page, const std::string& error)
+{
+    return "Page " + std::to_string(page) + " cannot be printed: " + error + ". Nothing was printed.";
+}
+
+std::string TRpPrinter::MissingPictureText(int page, const HeldPictures& held)
+{
+    return "Page " + std::to_string(page) + " cannot be printed whole: " + std::to_string(held.missing) +
+           (held.missing == 1 ? " picture on it cannot" : " pictures on it cannot") +
+           " be decoded within the memory a document may hold. Nothing was printed.";
+}
+
 bool TRpPrinter::LoadRecordedDocument(const std::filesystem::path& fileName, std::string& error)
 {
     // Loaded aside: a file that fails leaves the document on show as it was.
     auto loaded = std::make_unique<TRpPageList>();
+    loaded->SetPictureLimit(pageList_->Pictures().Limit());
     if (!loaded->LoadFromFile(fileName, error))
         return false;
     if (status_ != TRpPrinterStatus::rpsReady)

@@ -189,7 +189,14 @@ private:
     // Closes the open page; the page list's error when it refused the page, else empty.
     [[nodiscard]] std::string ClosePage(bool keepRecording);
     void DropCanvases();
+    // Prints pages first..last, after CheckPrintable; throws ERpError naming a page that cannot
+    // be drawn whole after all (the job aborted).
     void PrintPages(int first, int last, bool showProgress);
+    // Throws ERpError naming the first page of first..last that cannot be read, whose pictures do
+    // not decode, or whose pictures together pass the document's picture memory.
+    void CheckPrintable(int first, int last);
+    [[nodiscard]] static std::string NotPrintableText(int page, const std::string& error);
+    [[nodiscard]] static std::string MissingPictureText(int page, const HeldPictures& held);
     void ChoosePaperOf(const Page& page);
     void FollowSharedOutput();
 

@@ -27,10 +27,12 @@ Bytes Flipped(Bytes bytes, std::size_t at, std::uint8_t mask)
     return bytes;
 }
 
+// Whether `coded` inflates to exactly `size` bytes; the check without the bytes agrees.
 bool Inflates(const Bytes& coded, std::size_t size, Bytes* out = nullptr)
 {
     Bytes plain(size, 0xEE);
     const bool ok = InflateExact(coded, plain);
+    EXPECT_EQ(InflatesExactlyTo(coded, size), ok);
     if (out)
         *out = plain;
     return ok;
@@ -38,7 +40,7 @@ bool Inflates(const Bytes& coded, std::size_t size, Bytes* out = nullptr)
 
 TEST(Deflate, RoundTripsAnySize)
 {
-    for (const std::size_t size : {0u, 1u, 4u, 3712u, 65'537u, 1u << 20}) {
+    for (const std::size_t size : {0u, 1u, 4u, 3712u, 65'537u, 1u << 20, (3u << 20) + 5}) {
         for (const int noise : {0, 10, 100}) {
             SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(noise) + "% noise");
             const Bytes plain = Plain(size, static_cast<unsigned>(size + noise), noise);

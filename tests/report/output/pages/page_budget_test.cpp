@@ -135,24 +135,60 @@ TEST(PictureBudget, StoredPicturesAreDecodedOnceWhenFirstDrawn)
     EXPECT_EQ(memory->Used(), 0u);
 }
 
-TEST(PictureBudget, PicturesPastTheDocumentsMemoryAreDrawnAsNothingUntilItIsFree)
+TEST(PictureBudget, PicturesNotBeingDrawnMakeRoomForThoseThatAre)
 {
     const auto memory = std::make_shared<PictureMemory>(400);
-    auto shown = std::make_unique<ReadPageResult>(ReadPage(ThreePicturePage({0}), {kMaxPagePictureBytes, memory}));
-    const ReadPageResult other = ReadPage(ThreePicturePage({1, 2}), {kMaxPagePictureBytes, memory});
-    ASSERT_TRUE(shown->page && other.page);
+    const ReadPageResult shown = ReadPage(ThreePicturePage({1}), {kMaxPagePictureBytes, memory});
+    const ReadPageResult other = ReadPage(ThreePicturePage({1, 1}), {kMaxPagePictureBytes, memory});
+    ASSERT_TRUE(shown.page && other.page);
     const auto picture = [](const ReadPageResult& r, std::size_t n) {
-        return std::get<page_record::Picture>(r.page->records[n]).picture.Image();
+        return std::get<page_record::Picture>(r.page->records[n]).picture;
     };
-    EXPECT_FALSE(picture(*shown, 0).isNull());
-    EXPECT_TRUE(picture(other, 0).isNull());
-    EXPECT_TRUE(picture(other, 1).isNull());
+    // The page on show gives its memory back to the one drawn now, and takes it again.
+    EXPECT_EQ(picture(shown, 0).Image().pixel(19, 4), 0x80445566u);
+    EXPECT_EQ(picture(other, 0).Image().pixel(19, 4), 0x80445566u);
     EXPECT_EQ(memory->Used(), 400u);
-    shown.reset();
+    EXPECT_EQ(picture(shown, 0).Image().pixel(0, 0), 0x80445566u);
+    EXPECT_EQ(memory->Used(), 400u);
+    {
+        // Held while it is drawn, a picture is never let go of: another page cannot be drawn
+        // whole meanwhile, and says which record it could not draw.
+        const HeldPictures held = HoldPictures(*other.page);
+        EXPECT_EQ(held.missing, 0u);
+        EXPECT_EQ(held.images.size(), 2u);
+        EXPECT_TRUE(picture(shown, 0).Image().isNull());
+        const HeldPictures blocked = HoldPictures(*shown.page);
+        EXPECT_EQ(blocked.missing, 1u);
+        EXPECT_EQ(blocked.firstMissing, 0u);
+        EXPECT_TRUE(blocked.images.empty());
+        EXPECT_EQ(memory->Used(), 400u);
+    }
+    const HeldPictures whole = HoldPictures(*shown.page);
+    EXPECT_EQ(whole.missing, 0u);
+    EXPECT_EQ(memory->Used(), 400u);
+}
+
+TEST(PictureBudget, FirstVersionPicturesAreDecodedWhenDrawnWithinTheDocumentsMemory)
+{
+    // Rows of 3 pixels 16 bytes apart: the bytes between them are no pixels.
+    PageBuilder builder(100, 100, 1);
+    builder.Record(PageTag::Picture).I32(0).I32(0).I32(10).I32(10).U32(3).U32(2).U32(16);
+    for (std::uint32_t argb :
+         {0xFF000001u, 0xFF000002u, 0xFF000003u, 0x12345678u, 0xFF000004u, 0xFF000005u, 0xFF000006u, 0x12345678u})
+        builder.U32(argb);
+    const Bytes bytes = builder.Done();
+    const auto memory = std::make_shared<PictureMemory>();
+    const ReadPageResult r = ReadPage(bytes, {kMaxPagePictureBytes, memory});
+    ASSERT_TRUE(r.page.has_value()) << r.error;
+    EXPECT_EQ(r.page->pictureBytes, 24u);
     EXPECT_EQ(memory->Used(), 0u);
-    EXPECT_EQ(picture(other, 0).pixel(0, 0), 0x80445566u);
-    EXPECT_TRUE(picture(other, 1).isNull());  // 404 bytes would pass the 400
-    EXPECT_EQ(memory->Used(), 400u);
+    const QImage image = std::get<page_record::Picture>(r.page->records[0]).picture.Image();
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixel(0, 0), 0xFF000001u);
+    EXPECT_EQ(image.pixel(2, 0), 0xFF000003u);
+    EXPECT_EQ(image.pixel(0, 1), 0xFF000004u);
+    EXPECT_EQ(image.pixel(2, 1), 0xFF000006u);
+    EXPECT_EQ(memory->Used(), 24u);
 }
 
 // A page list of `count` pages, each with a picture of its own.
@@ -225,6 +261,150 @@ TEST_F(PageSharingFiles, LoadingKeepsThePagesItReadAndRefusesAPagePastItsBudget)
     // The document loaded before stays.
     EXPECT_EQ(list.PageCount(), 3);
     EXPECT_TRUE(list.SharedPage(1));
+}
+
+// A page of the given version with one raw picture of 40 x 30 in `argb`, drawn over the page.
+Bytes RawPicturePage(std::uint16_t major, std::uint32_t argb)
+{
+    PageBuilder page(100, 100, major);
+    if (major == 1) {
+        page.Record(PageTag::Picture).I32(0).I32(0).I32(100).I32(100).U32(40).U32(30).U32(160);
+        page.Raw(Pixels(40, 30, argb));
+    } else {
+        page.Stored(40, 30, 0, Pixels(40, 30, argb)).Use(0, 0, 100, 100, 0);
+    }
+    return page.Done();
+}
+
+TEST_F(PageSharingFiles, RawPicturesAreReadFromTheFileWhenDrawnNotCopiedWhenRead)
+{
+    for (const bool compressed : {false, true}) {
+        for (const std::uint16_t major : {std::uint16_t{1}, std::uint16_t{2}}) {
+            SCOPED_TRACE(::testing::Message() << "compressed " << compressed << ", version " << major);
+            const auto file = Root() / "raw.rpp";
+            std::vector<std::string> pages;
+            for (const std::uint32_t argb : {0xFFFF0000u, 0xFF00FF00u}) {
+                const Bytes page = RawPicturePage(major, argb);
+                pages.emplace_back(page.begin(), page.end());
+            }
+            const std::string header(reinterpret_cast<const char*>(TRpPageList::BuildHeader(2, compressed, 0).data()),
+                                     kPageListHeaderSize);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << testing::ReportFile(header, pages, compressed);
+            TRpPageList list;
+            std::string error;
+            ASSERT_TRUE(list.LoadFromFile(file, error)) << error;
+            for (int n = 1; n <= 2; ++n) {
+                const std::shared_ptr<const Page> page = list.SharedPage(n);
+                ASSERT_TRUE(page);
+                EXPECT_EQ(page->copiedBytes, 0u);
+                const QImage image = std::get<page_record::Picture>(page->records[0]).picture.Image();
+                ASSERT_EQ(image.size(), QSize(40, 30));
+                EXPECT_EQ(image.pixel(39, 29), n == 1 ? 0xFFFF0000u : 0xFF00FF00u);
+                EXPECT_EQ(image.pixel(0, 0), n == 1 ? 0xFFFF0000u : 0xFF00FF00u);
+            }
+            EXPECT_EQ(list.Pictures().Used(), 2u * 40 * 30 * 4);
+        }
+    }
+}
+
+TEST(PageSharing, APageTurnedBackToIsNotDecodedAgainWhileItsPicturesFit)
+{
+    for (const bool onePageFits : {false, true}) {
+        SCOPED_TRACE(onePageFits ? "one page fits at a time" : "both pages fit");
+        TRpPageList list;
+        RecordPages(list, 2);
+        const std::uint64_t largest = std::max(list.SharedPage(1)->pictureBytes, list.SharedPage(2)->pictureBytes);
+        const std::uint64_t limit = onePageFits ? largest : kMaxDocumentPictureBytes;
+        list.SetPictureLimit(limit);
+        const auto keys = [&](int n) {
+            std::vector<qint64> found;
+            const HeldPictures held = HoldPictures(*list.SharedPage(n));
+            EXPECT_EQ(held.missing, 0u);
+            for (const QImage& image : held.images)
+                found.push_back(image.cacheKey());
+            return found;
+        };
+        const std::vector<qint64> first = keys(1);
+        ASSERT_FALSE(first.empty());
+        static_cast<void>(keys(2));
+        const std::vector<qint64> back = keys(1);
+        // Decoded again, a picture is a new image.
+        EXPECT_EQ(back != first, onePageFits);
+        EXPECT_LE(list.Pictures().Used(), limit);
+    }
+}
+
+// 64 x 64 pixels, each telling its place.
+Bytes PlacePixels()
+{
+    Bytes b;
+    for (std::uint32_t y = 0; y < 64; ++y)
+        for (std::uint32_t x = 0; x < 64; ++x)
+            for (int k = 0; k < 4; ++k)
+                b.push_back(static_cast<std::uint8_t>((0xFF000000u | y << 8 | x) >> (8 * k)));
+    return b;
+}
+
+TEST_F(PageSharingFiles, PicturesDrawnFarSmallerComeFromACopyOfTheirSizeWithoutDecodingThemWhole)
+{
+    struct Row {
+        const char* name;
+        std::uint16_t coding;  // of the picture stored
+        bool fromFile;         // read from a loaded report file (raw pixels read from it again)
+        bool damaged;          // the stream gives one pixel less
+    };
+    const Row rows[] = {
+        {"deflated", 1, false, false},
+        {"raw", 0, false, false},
+        {"raw in a report file", 0, true, false},
+        {"deflated in a report file", 1, true, false},
+        {"a stream one pixel short", 1, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes pixels = PlacePixels();
+        Bytes stored =
+            row.coding == 1 ? Deflate(row.damaged ? Bytes(pixels.begin(), pixels.end() - 4) : pixels) : pixels;
+        PageBuilder builder(100, 100, 2);
+        const Bytes bytes = builder.Stored(64, 64, row.coding, stored).Use(0, 0, 8, 8, 0).Done();
+        const auto memory = std::make_shared<PictureMemory>();
+        TRpPageList list;
+        std::shared_ptr<const Page> page;
+        if (row.fromFile) {
+            const auto file = Root() / "place.rpp";
+            ASSERT_TRUE(testsupport::WriteReportFile(bytes, file));
+            std::string error;
+            ASSERT_TRUE(list.LoadFromFile(file, error)) << error;
+            page = list.SharedPage(1);
+        } else {
+            ReadPageResult r = ReadPage(bytes, {kMaxPagePictureBytes, memory});
+            ASSERT_TRUE(r.page) << r.error;
+            page = std::make_shared<const Page>(std::move(*r.page));
+        }
+        ASSERT_TRUE(page);
+        // Raw pixels are copied only when the page's bytes cannot be read again.
+        EXPECT_EQ(page->copiedBytes, row.coding == 1 ? stored.size() : row.fromFile ? 0u : pixels.size());
+        const PictureMemory& used = row.fromFile ? list.Pictures() : *memory;
+        const PagePicture& picture = std::get<page_record::Picture>(page->records[0]).picture;
+        const QImage small = picture.ImageFor(QSize(8, 16));
+        if (row.damaged) {
+            EXPECT_TRUE(small.isNull());
+            TraceCanvas trace;
+            EXPECT_EQ(ReplayPage(*page, trace, QRect(0, 0, 100, 100)), 1u);
+            EXPECT_EQ(used.Used(), 0u);
+            continue;
+        }
+        ASSERT_EQ(small.size(), QSize(8, 16));
+        EXPECT_EQ(small.pixel(0, 0), 0xFF000000u | 2u << 8 | 4u);
+        EXPECT_EQ(small.pixel(7, 15), 0xFF000000u | 62u << 8 | 60u);
+        EXPECT_EQ(used.Used(), 8u * 16 * 4);
+        // Kept for boxes no larger; a larger box takes the whole picture.
+        EXPECT_EQ(picture.ImageFor(QSize(4, 4)).cacheKey(), small.cacheKey());
+        const QImage whole = picture.ImageFor(QSize(17, 16));
+        ASSERT_EQ(whole.size(), QSize(64, 64));
+        EXPECT_EQ(whole.pixel(63, 1), 0xFF000000u | 1u << 8 | 63u);
+        EXPECT_EQ(used.Used(), 8u * 16 * 4 + 64u * 64 * 4);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "report/output/export/export_filter_library.h"
 #include "report/output/viewer/search_dialog.h"
 #include "tests/report/output/preview/preview_fixture.h"
+#include "tests/support/hostile_documents.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
 #include "utility/cp1250.h"
@@ -652,6 +653,33 @@ TEST_F(PreviewFilesTest, ACancelledPrinterSetUpChangesNothing)
 
 namespace report::output {
 namespace {
+
+TEST_F(PreviewFilesTest, ThePageAndItsCopyNameAPictureThatCannotBeDrawn)
+{
+    const std::filesystem::path file = folder_ / "damaged.rpp";
+    const std::vector<std::uint8_t> damaged =
+        testsupport::ColourPicturePage(0xFFFF0000u, 32, testsupport::PictureKind::Deflated, true);
+    ASSERT_TRUE(testsupport::WriteReportFile(damaged, file));
+    TRpPrinter& printer = ReportPrinter(NumberedPages(1));
+    TRpStandardPreview& window = Open(printer);
+    std::string error;
+    ASSERT_TRUE(printer.LoadRecordedDocument(file, error)) << error;
+    auto* page = window.findChild<TRpPreviewImage*>();
+    ASSERT_TRUE(page);
+    page->SetPageNumber(1);
+    static_cast<void>(page->grab());
+    EXPECT_TRUE(page->toolTip().startsWith("1 picture(s) of this page cannot be shown"))
+        << page->toolTip().toStdString();
+    EXPECT_EQ(page->accessibleDescription(), page->toolTip());
+
+    testsupport::MessageRecorder messages;
+    QGuiApplication::clipboard()->clear();
+    Press(window, "copybutton");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind("Page 1 cannot be copied whole: 1 picture(s) on it", 0), 0u)
+        << messages.Messages()[0].text;
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+}
 
 TEST_F(PreviewFilesTest, ANameOfAnUnknownKindIsRefusedWithAMessage)
 {

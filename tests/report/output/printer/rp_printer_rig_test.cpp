@@ -3,10 +3,13 @@
 // output carries Type 3 fonts that pdftotext cannot read back).
 #include "report/output/canvas/painter_canvas.h"
 #include "report/output/printer/rp_printer.h"
+#include "tests/support/hostile_documents.h"
 #include "tests/support/ink_bounds.h"
 #include "tests/support/print_rig.h"
+#include "utility/rp_error.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,67 @@ TEST_F(RpPrinterRigTest, PrintsStraightFromARun)
     const QImage paper = testsupport::RenderPdfPage(*pdf, 1, 72);
     const QRect box = testsupport::InkBounds(paper.copy(0, 50, paper.width(), 30));
     EXPECT_NEAR(box.left(), 56.7, 1.0);
+}
+
+// A loaded report file of pictures, one colour a page, printed while the preview holds page 1's
+// picture in a picture memory of one and a half pictures: every page comes out with its picture,
+// or, with a page whose picture does not decode, nothing comes out and the user is told.
+TEST_F(RpPrinterRigTest, ALoadedFileOfPicturesPrintsEveryPictureOrIsRefused)
+{
+    const std::uint32_t colours[] = {0xFFFF0000u, 0xFF00C000u, 0xFF0000FFu, 0xFFFFC000u};
+    constexpr int kSide = 32;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const int damaged : {0, 3}) {
+        SCOPED_TRACE(damaged);
+        const QString title = damaged == 0 ? "kvPictures" : "kvRefused";
+        std::vector<std::vector<std::uint8_t>> pages;
+        for (int n = 1; n <= 4; ++n)
+            pages.push_back(testsupport::ColourPicturePage(colours[n - 1], kSide, testsupport::PictureKind::Deflated,
+                                                           n == damaged));
+        const std::filesystem::path file = folder.filePath(title + ".rpp").toStdString();
+        ASSERT_TRUE(testsupport::WriteReportFile(pages, file));
+        TRpPrinter printer;
+        SelectQueue(printer);
+        printer.PageList().SetPictureLimit(kSide * kSide * 4 * 3 / 2);
+        std::string error;
+        ASSERT_TRUE(printer.LoadRecordedDocument(file, error)) << error;
+        const std::shared_ptr<const Page> shown = printer.RecordedPage(1);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(HoldPictures(*shown).missing, 0u);
+        printer.SetTitle(title);
+        if (damaged != 0) {
+            EXPECT_THROW(
+                {
+                    try {
+                        printer.PrintRecordedPages();
+                    } catch (const ERpError& e) {
+                        EXPECT_EQ(std::string(e.what()).rfind("Page 3 cannot be printed whole", 0), 0u) << e.what();
+                        throw;
+                    }
+                },
+                ERpError);
+            continue;
+        }
+        printer.PrintRecordedPages();
+        const std::optional<QString> pdf = rig_.WaitForPdf(title);
+        ASSERT_TRUE(pdf);
+        const std::optional<PdfInfo> info = testsupport::ReadPdfInfo(*pdf);
+        ASSERT_TRUE(info);
+        ASSERT_EQ(info->pages, 4);
+        for (int n = 1; n <= 4; ++n) {
+            const QImage paper = testsupport::RenderPdfPage(*pdf, n, 24);
+            ASSERT_FALSE(paper.isNull());
+            const QRgb centre = paper.pixel(paper.width() / 2, paper.height() / 2);
+            const QRgb want = colours[n - 1];
+            EXPECT_NEAR(qRed(centre), qRed(want), 24) << "page " << n;
+            EXPECT_NEAR(qGreen(centre), qGreen(want), 24) << "page " << n;
+            EXPECT_NEAR(qBlue(centre), qBlue(want), 24) << "page " << n;
+        }
+    }
+    // The refused print reached no queue: the queue is empty and no file of it came out.
+    EXPECT_TRUE(rig_.WaitForPdf("kvPictures"));
+    EXPECT_TRUE(rig_.PdfFiles("kvRefused").isEmpty());
 }
 
 }  // namespace

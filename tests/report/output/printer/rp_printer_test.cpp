@@ -3,6 +3,7 @@
 #include "report/output/canvas/painter_canvas.h"
 #include "report/output/printer/progress_form.h"
 #include "tests/report/output/printer/rp_printer_fixture.h"
+#include "tests/support/hostile_documents.h"
 #include "utility/rp_error.h"
 
 #include <QApplication>
@@ -474,6 +475,68 @@ TEST_F(RpPrinterTest, CancellingAPrintAbortsIt)
     EXPECT_EQ(service_->jobs[1]->pages.size(), 2u);  // page 2 was under way when Cancel arrived
     EXPECT_FALSE(printer.Printer().Printing());
     EXPECT_EQ(report.afterPrints, 2);
+}
+
+// The colours of the pictures of a loaded document's pages, one a page.
+constexpr std::uint32_t kPageColours[] = {0xFFFF0000u, 0xFF00C000u, 0xFF0000FFu, 0xFFFFC000u};
+
+TEST_F(RpPrinterTest, LoadedPagesPrintWithEveryPictureTheyHoldOrNotAtAll)
+{
+    struct Row {
+        const char* name;
+        int damaged;        // the page whose picture does not decode (0: none)
+        int unreadable;     // the page that is no page (0: none)
+        const char* error;  // empty: printed whole; else refused before any job starts
+    };
+    const Row rows[] = {
+        {"every picture on paper", 0, 0, ""},
+        {"a picture that does not decode", 3, 0, "Page 3 cannot be printed whole: 1 picture on it cannot"},
+        {"a page that cannot be read", 0, 2, "Page 2 cannot be printed: Damaged report file (page 2: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::vector<std::uint8_t>> pages;
+        for (int n = 1; n <= 4; ++n) {
+            pages.push_back(testsupport::ColourPicturePage(kPageColours[n - 1], 32, testsupport::PictureKind::Deflated,
+                                                           n == row.damaged));
+            if (n == row.unreadable)
+                pages.back().resize(pages.back().size() - 1);
+        }
+        const std::filesystem::path file = folder_ / "pictures.rpp";
+        ASSERT_TRUE(testsupport::WriteReportFile(pages, file));
+        TRpPrinter printer;
+        // A memory of one and a half pictures: the page on show holds one.
+        printer.PageList().SetPictureLimit(32 * 32 * 4 * 3 / 2);
+        std::string error;
+        ASSERT_TRUE(printer.LoadRecordedDocument(file, error)) << error;
+        const std::shared_ptr<const Page> shown = printer.RecordedPage(1);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(HoldPictures(*shown).missing, 0u);
+        const std::size_t jobs = service_->jobs.size();
+        if (*row.error == '\0') {
+            printer.PrintRecordedPages();
+        } else {
+            try {
+                printer.PrintRecordedPages();
+                ADD_FAILURE() << "printed";
+            } catch (const ERpError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind(row.error, 0), 0u) << e.what();
+                EXPECT_NE(std::string(e.what()).find("Nothing was printed."), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_FALSE(printer.Printer().Printing());
+        // An aborted job still reaches a CUPS queue with the pages drawn: a refusal starts none.
+        ASSERT_EQ(service_->jobs.size(), jobs + (*row.error == '\0' ? 1 : 0));
+        if (*row.error != '\0')
+            continue;
+        const testsupport::FakeJob& job = *service_->jobs.back();
+        EXPECT_TRUE(job.finished);
+        ASSERT_EQ(job.pages.size(), 4u);
+        for (std::size_t n = 0; n < 4; ++n) {
+            const QImage& paper = job.pages[n];
+            EXPECT_EQ(paper.pixel(paper.width() / 2, paper.height() / 2), kPageColours[n]) << "page " << n + 1;
+        }
+    }
 }
 
 TEST_F(RpPrinterTest, WithoutPrintersRecordingWorksAndPrintingDoesNothing)
