@@ -3,8 +3,10 @@
 #include "report/output/pages/page_records.h"
 
 #include "report/output/pages/page_compress.h"
+#include "report/output/pages/page_work.h"
 
 #include <limits>
+#include <utility>
 
 namespace report::output {
 namespace {
@@ -12,6 +14,14 @@ namespace {
 constexpr std::int64_t kRecordOverhead = 12;  // number, next-record offset, back link
 
 std::string Damaged() { return kDamagedReportFile; }
+
+// A page whose plain bytes are past the bound is refused before any of them is read, with the
+// reader's reason; empty while they are within it.
+std::string TooLarge(std::int32_t n, std::int64_t plainSize)
+{
+    const std::string over = PageWorkOver({static_cast<std::uint64_t>(plainSize), 0, 0, 0});
+    return over.empty() ? over : Damaged() + " (page " + std::to_string(n) + ": Page " + over + ")";
+}
 
 }  // namespace
 
@@ -94,6 +104,8 @@ TRpPageBytes ReadPageRecord(TRpStream& stream, const std::vector<std::int64_t>& 
         return {{}, Damaged()};
     const std::int64_t dataSize = end - start - kRecordOverhead;
     if (!compressed) {
+        if (std::string error = TooLarge(n, dataSize); !error.empty())
+            return {{}, std::move(error)};
         page.bytes.resize(static_cast<std::size_t>(dataSize));
         if (!ReadExactAt(stream, start + 8, page.bytes.data(), dataSize))
             return {{}, Damaged()};
@@ -107,6 +119,8 @@ TRpPageBytes ReadPageRecord(TRpStream& stream, const std::vector<std::int64_t>& 
     // Every byte costs at least one bit of code.
     if (plainSize < 0 || plainSize > codedSize * 8)
         return {{}, Damaged()};
+    if (std::string error = TooLarge(n, plainSize); !error.empty())
+        return {{}, std::move(error)};
     page.bytes.resize(static_cast<std::size_t>(plainSize));
     TRpCompress decoder(stream, false, codedSize);
     for (char& c : page.bytes) {
