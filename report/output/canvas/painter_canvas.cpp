@@ -3,12 +3,14 @@
 #include "report/output/canvas/rounding.h"
 #include "utility/cp1250.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace report::output {
 namespace {
@@ -60,6 +62,9 @@ constexpr qreal kInkMargin = 2;
 // Before its font is made a text is bounded by its size: no face draws a character taller or
 // wider than this many ems (the widest of this system's faces is about one and a half).
 constexpr qreal kBoundEms = 4;
+// Texts of up to this many letters are laid out whole, as they always were: a report's lines
+// are far shorter. Longer ones are cut to what can show before Qt lays them out.
+constexpr std::size_t kLettersLaidOutWhole = 1024;
 
 // A rectangle of the given position and size, its edges kept within kCoordinateLimit.
 QRect ClampedRect(long long left, long long top, long long width, long long height)
@@ -278,6 +283,19 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
     if (first > last)
         return;
 
+    const QColor color = Opaque(GetPen().color);
+    const QPaintEngine* engine = painter_.paintEngine();
+    if (dx != 0 && dy != 0 && engine && engine->type() != QPaintEngine::Raster) {
+        // A printer or a PDF file: a slanted line is one stroke. Walked at their resolution it
+        // would be thousands of rectangles, and no pixel of theirs is seen alone.
+        painter_.save();
+        QPen pen = CosmeticPen();
+        pen.setColor(color);
+        painter_.setPen(pen);
+        painter_.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+        painter_.restore();
+        return;
+    }
     QList<qreal> pattern = DashPattern(GetPen().style);
     long long period = 0;
     for (const qreal part : pattern)
@@ -299,7 +317,11 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
             return minor0;
         return minor0 + minorSign * ((2 * i * aMinor + count - 1) / (2 * count));
     };
-    const QColor color = Opaque(GetPen().color);
+    // Runs are gathered and filled together: a slanted line is a run for every pixel, and each
+    // fill on its own costs more than the pixel. Under a transform that is not a plain shift,
+    // each run is filled as the rectangle it is.
+    const bool gather = painter_.combinedTransform().type() <= QTransform::TxTranslate;
+    std::vector<QRect> runs;
     long long runStart = -1;
     long long runMinor = 0;
     auto flush = [&](long long endExclusive) {
@@ -310,7 +332,11 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         const int from = static_cast<int>(std::min(a, b));
         const int length = static_cast<int>(std::llabs(b - a) + 1);
         const int minor = static_cast<int>(runMinor);
-        painter_.fillRect(xMajor ? QRect(from, minor, length, 1) : QRect(minor, from, 1, length), color);
+        const QRect run = xMajor ? QRect(from, minor, length, 1) : QRect(minor, from, 1, length);
+        if (gather)
+            runs.push_back(run);
+        else
+            painter_.fillRect(run, color);
         runStart = -1;
     };
     for (long long i = first; i <= last; ++i) {
@@ -327,6 +353,13 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         }
     }
     flush(last + 1);
+    if (runs.empty())
+        return;
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(color);
+    painter_.drawRects(runs.data(), static_cast<int>(runs.size()));
+    painter_.restore();
 }
 
 void PainterCanvas::TextOut(int x, int y, std::string_view text)
@@ -414,7 +447,21 @@ void PainterCanvas::TextOut(int x, int y, std::string_view text)
         cutClip = !visible_->adjusted(-margin, -margin, margin, margin).contains(toDevice.mapRect(QRectF(ink)));
     }
 
-    QString s = utility::Cp1250ToQString(text);
+    // A long text is laid out only where it can show: the letters that meet the visible area
+    // and a cell's height either side, for overhanging glyphs, placed by their advances.
+    std::string_view shown = text;
+    long double at = left;
+    if (text.size() > kLettersLaidOutWhole && visible_ && toDevice.isInvertible()) {
+        const QRectF local = toDevice.inverted().mapRect(*visible_);
+        const long double from = static_cast<long double>(local.left()) - height - left;
+        const long double to = static_cast<long double>(local.right()) + height - left;
+        const std::size_t first = from <= 0 ? 0 : measure_->LettersWithin(made.font, text, from, made.scale);
+        const std::size_t end =
+            to < 0 ? 0 : std::min(text.size(), measure_->LettersWithin(made.font, text, to, made.scale) + 1);
+        shown = first < end ? text.substr(first, end - first) : std::string_view();
+        at += measure_->AdvanceSum(made.font, text.substr(0, std::min(first, text.size())), 0, made.scale);
+    }
+    QString s = utility::Cp1250ToQString(shown);
     if (GetTextAlign().rightToLeft)
         s = QChar(0x202B) + s + QChar(0x202C);  // right-to-left embedding
     ++counts_.calls;
@@ -454,10 +501,10 @@ void PainterCanvas::TextOut(int x, int y, std::string_view text)
     if (!clipped.isEmpty()) {
         counts_.largestGlyphClip = std::max<long double>(counts_.largestGlyphClip,
                                                          static_cast<long double>(clipped.width()) * clipped.height());
-        counts_.glyphs += static_cast<long long>(text.size());
+        counts_.glyphs += static_cast<long long>(shown.size());
         painter_.setFont(drawn);
         painter_.setPen(color);
-        painter_.drawText(QPointF(static_cast<qreal>(left), static_cast<qreal>(y) + ascent), s);
+        painter_.drawText(QPointF(static_cast<qreal>(at), static_cast<qreal>(y) + ascent), s);
     }
     painter_.restore();
 }
