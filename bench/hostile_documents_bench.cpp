@@ -224,6 +224,9 @@ const std::vector<FileCase>& FileCases()
         {"file-1m-one-letter-texts", [] { return testsupport::OneLetterTextsPage(1'000'000); }},
         {"file-30000-lines", [] { return testsupport::DiagonalLinesPage(30'000); }},
         {"file-200000-lines", [] { return testsupport::DiagonalLinesPage(200'000); }},
+        // At the bounds: the most records, letters and picture area a page may have.
+        {"file-10000-lines", [] { return testsupport::DiagonalLinesPage(10'000); }},
+        {"file-9999-one-letter-texts", [] { return testsupport::OneLetterTextsPage(9'999); }},
         {"file-picture-4096-drawn-2000", [] { return testsupport::RepeatedPicturePage(4096, 2'000); }},
         {"file-picture-4096-drawn-16", [] { return testsupport::RepeatedPicturePage(4096, 16); }},
         {"file-ordinary", [] { return report::output::EncodePage(testsupport::OrdinaryPage()); }},

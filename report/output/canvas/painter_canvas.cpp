@@ -312,16 +312,14 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         return false;
     };
     // Minor coordinate of pixel i: i * slope rounded to nearest, ties toward the start.
-    auto minorAt = [&](long long i) {
-        if (count == 0)
-            return minor0;
-        return minor0 + minorSign * ((2 * i * aMinor + count - 1) / (2 * count));
-    };
     // Runs are gathered and filled together: a slanted line is a run for every pixel, and each
-    // fill on its own costs more than the pixel. Under a transform that is not a plain shift,
-    // each run is filled as the rectangle it is.
-    const bool gather = painter_.combinedTransform().type() <= QTransform::TxTranslate;
+    // fill on its own costs more than the pixel; runs of one pixel are set as points. Under a
+    // transform that is not a shift by whole pixels, each run is filled as the rectangle it is.
+    const QTransform transform = painter_.combinedTransform();
+    const bool gather = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+                        transform.dy() == std::floor(transform.dy());
     std::vector<QRect> runs;
+    std::vector<QPoint> points;
     long long runStart = -1;
     long long runMinor = 0;
     auto flush = [&](long long endExclusive) {
@@ -333,14 +331,25 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         const int length = static_cast<int>(std::llabs(b - a) + 1);
         const int minor = static_cast<int>(runMinor);
         const QRect run = xMajor ? QRect(from, minor, length, 1) : QRect(minor, from, 1, length);
-        if (gather)
-            runs.push_back(run);
-        else
+        if (!gather)
             painter_.fillRect(run, color);
+        else if (length == 1)
+            points.push_back(run.topLeft());
+        else
+            runs.push_back(run);
         runStart = -1;
     };
+    // The minor coordinate of pixel i is minor0 + sign x (2 i aMinor + count - 1) / (2 count),
+    // rounded down (to nearest, ties toward the start); its quotient and remainder are carried
+    // from pixel to pixel.
+    const long long divisor = 2 * count;
+    long long quotient = (2 * first * aMinor + count - 1) / divisor;
+    long long remainder = (2 * first * aMinor + count - 1) % divisor;
     for (long long i = first; i <= last; ++i) {
-        const long long minor = minorAt(i);
+        const long long minor = minor0 + minorSign * quotient;
+        remainder += 2 * aMinor;
+        for (; remainder >= divisor; remainder -= divisor)
+            ++quotient;
         if (!isOn(i)) {
             flush(i);
             continue;
@@ -353,12 +362,17 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         }
     }
     flush(last + 1);
-    if (runs.empty())
+    if (runs.empty() && points.empty())
         return;
     painter_.save();
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(color);
-    painter_.drawRects(runs.data(), static_cast<int>(runs.size()));
+    if (!runs.empty())
+        painter_.drawRects(runs.data(), static_cast<int>(runs.size()));
+    if (!points.empty()) {
+        painter_.setPen(QPen(color, 0));
+        painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+    }
     painter_.restore();
 }
 
