@@ -312,11 +312,13 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         return false;
     };
     // Minor coordinate of pixel i: i * slope rounded to nearest, ties toward the start.
-    // Runs are gathered and filled together: a slanted line is a run for every pixel, and each
-    // fill on its own costs more than the pixel; runs of one pixel are set as points. Under a
-    // transform that is not a shift by whole pixels, each run is filled as the rectangle it is.
+    // On a picture of pixels runs are gathered and filled together: a slanted line is a run for
+    // every pixel, and each fill on its own costs more than the pixel; runs of one pixel are set
+    // as points. Under a transform that is not a shift by whole pixels, and on other devices,
+    // each run is filled as the rectangle it is.
     const QTransform transform = painter_.combinedTransform();
-    const bool gather = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+    const bool gather = engine && engine->type() == QPaintEngine::Raster &&
+                        transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
                         transform.dy() == std::floor(transform.dy());
     std::vector<QRect> runs;
     std::vector<QPoint> points;
