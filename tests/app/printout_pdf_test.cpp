@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace apptest {
 namespace {
@@ -52,7 +53,8 @@ TEST_F(PrintoutPdfTest, TheLargestCardsPdfKeepsEveryByte)
 }
 
 // The same printout's pages and their report file (its time of writing aside) keep every byte,
-// and every page lies far inside the bounds of decoded pictures and of fonts a paint may have.
+// and every page lies far inside the bounds of decoded pictures, of fonts a paint may have and
+// of a page's work (its largest figures are printed: the bounds are chosen from them).
 TEST_F(PrintoutPdfTest, TheLargestCardsPagesKeepEveryByteFarInsideThePictureAndFontBounds)
 {
     constexpr double kFixedNow = 45000.5;
@@ -65,6 +67,7 @@ TEST_F(PrintoutPdfTest, TheLargestCardsPagesKeepEveryByteFarInsideThePictureAndF
     int count = 0;
     std::uint64_t mostPictureBytes = 0;
     long long mostFonts = 0;
+    report::output::PageWork most;
     form.RpReport1.OnPreview = [&](report::output::TRpPrinter& printer) {
         count = printer.PageCount();
         for (int n = 1; n <= count; ++n) {
@@ -74,6 +77,10 @@ TEST_F(PrintoutPdfTest, TheLargestCardsPagesKeepEveryByteFarInsideThePictureAndF
             const std::shared_ptr<const report::output::Page> page = printer.RecordedPage(n);
             ASSERT_TRUE(page);
             mostPictureBytes = std::max(mostPictureBytes, page->pictureBytes);
+            most.plainBytes = std::max(most.plainBytes, page->work.plainBytes);
+            most.records = std::max(most.records, page->work.records);
+            most.textBytes = std::max(most.textBytes, page->work.textBytes);
+            most.pictureArea = std::max(most.pictureArea, page->work.pictureArea);
             // The fonts one paint of the page makes.
             QImage image(794, 1123, QImage::Format_RGB32);
             QPainter painter(&image);
@@ -100,6 +107,15 @@ TEST_F(PrintoutPdfTest, TheLargestCardsPagesKeepEveryByteFarInsideThePictureAndF
               "ee55df72a5a8d961e552563c544bc950968970d8ac7482d7c67d21d5754ab0fc");
     EXPECT_LE(mostPictureBytes * 100, report::output::kMaxPagePictureBytes) << mostPictureBytes;
     EXPECT_LE(mostFonts * 4, static_cast<long long>(report::output::PaintFonts::kMaxFontsPerPaint)) << mostFonts;
+    std::printf("largest page: %llu bytes, %llu records, %llu letters of text, %llu pixels of pictures drawn\n",
+                static_cast<unsigned long long>(most.plainBytes), static_cast<unsigned long long>(most.records),
+                static_cast<unsigned long long>(most.textBytes), static_cast<unsigned long long>(most.pictureArea));
+    const report::output::PageWork& bounds = report::output::kMaxPageWork;
+    EXPECT_GT(most.records, 0u);
+    EXPECT_LE(most.plainBytes * 20, bounds.plainBytes);
+    EXPECT_LE(most.records * 10, bounds.records);
+    EXPECT_LE(most.textBytes * 20, bounds.textBytes);
+    EXPECT_LE(most.pictureArea * 20, bounds.pictureArea);
 }
 
 }  // namespace

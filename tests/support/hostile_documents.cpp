@@ -163,10 +163,11 @@ bool WriteReportFile(const Page& page, const std::filesystem::path& file)
     return WriteReportFile(report::output::EncodePage(page), file);
 }
 
-bool WriteReportFile(std::span<const std::uint8_t> page, const std::filesystem::path& file)
+bool WriteReportFile(std::span<const std::uint8_t> page, const std::filesystem::path& file, bool compressed)
 {
     report::output::TRpPageList list;
     list.SetStream(std::make_unique<report::output::TRpStream>());
+    list.SetCompressed(compressed);
     const std::string_view data(reinterpret_cast<const char*>(page.data()), page.size());
     return list.AddRecordedPage(data) && list.WriteHeader() && list.SaveToFile(file).ok();
 }
@@ -381,6 +382,121 @@ QString ImagesXml(int count, const QImage& picture)
                  hex + QString::number(i, 16).rightJustified(8, QLatin1Char('0')) + QStringLiteral("</Item>\n");
     }
     return OnePageXml(items);
+}
+
+namespace {
+
+// Builds a page's bytes record by record, for pages too large to build as records in memory.
+class PageBytes {
+public:
+    PageBytes() : bytes_(report::output::EncodePage(Page{report::output::PageHeaderFor(2100, 2970), {}})) {}
+
+    PageBytes& Record(report::output::PageTag tag, std::uint32_t length)
+    {
+        Put(bytes_, static_cast<std::uint32_t>(tag), 2);
+        Put(bytes_, length, 4);
+        return *this;
+    }
+    PageBytes& U16(std::uint32_t v) { return Put(bytes_, v, 2), *this; }
+    PageBytes& U32(std::uint32_t v) { return Put(bytes_, v, 4), *this; }
+    PageBytes& I32(int v) { return Put(bytes_, static_cast<std::uint32_t>(v), 4), *this; }
+    PageBytes& Raw(std::span<const std::uint8_t> b) { return bytes_.insert(bytes_.end(), b.begin(), b.end()), *this; }
+    PageBytes& Raw(std::string_view s)
+    {
+        return Raw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+    }
+    // Arial of 10 points, black.
+    PageBytes& Font()
+    {
+        return Record(report::output::PageTag::Font, 23).I32(10).I32(0).U32(0).U16(0).U16(238).U16(5).Raw("Arial");
+    }
+    // A text of `letters` at (`x`, `y`), left-aligned and transparent.
+    PageBytes& Text(int x, int y, std::string_view letters)
+    {
+        Record(report::output::PageTag::Text, static_cast<std::uint32_t>(20 + letters.size()));
+        return I32(x).I32(y).U16(0).U16(0).U32(0).U32(static_cast<std::uint32_t>(letters.size())).Raw(letters);
+    }
+    std::vector<std::uint8_t> Done()
+    {
+        const auto length = static_cast<std::uint32_t>(bytes_.size());
+        for (int i = 0; i < 4; ++i)
+            bytes_[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+        return std::move(bytes_);
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> UnknownRecordPage(std::uint64_t bytes)
+{
+    PageBytes page;
+    page.Record(static_cast<report::output::PageTag>(999), static_cast<std::uint32_t>(bytes));
+    std::vector<std::uint8_t> done = page.Done();
+    done.resize(done.size() + bytes);
+    const auto length = static_cast<std::uint32_t>(done.size());
+    for (int i = 0; i < 4; ++i)
+        done[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    return done;
+}
+
+std::vector<std::uint8_t> ClipRecordsPage(std::uint32_t count)
+{
+    PageBytes page;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const int at = static_cast<int>(i % 400);
+        page.Record(report::output::PageTag::Clip, 16).I32(at).I32(at).I32(kPageWidth - at).I32(kPageHeight - at);
+    }
+    return page.Done();
+}
+
+std::vector<std::uint8_t> LongTextPage(std::uint32_t letters)
+{
+    std::string text(letters, ' ');
+    constexpr std::string_view kWords = "Jazda 04:32, odpoczynek ";
+    for (std::uint32_t i = 0; i < letters; ++i)
+        text[i] = kWords[i % kWords.size()];
+    return PageBytes().Font().Text(0, 100, text).Done();
+}
+
+std::vector<std::uint8_t> OneLetterTextsPage(std::uint32_t count)
+{
+    PageBytes page;
+    page.Font();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char letter = static_cast<char>('A' + i % 26);
+        page.Text(static_cast<int>(i * 7 % kPageWidth), static_cast<int>(i / 97 % kPageHeight),
+                  std::string_view(&letter, 1));
+    }
+    return page.Done();
+}
+
+std::vector<std::uint8_t> DiagonalLinesPage(std::uint32_t count)
+{
+    PageBytes page;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const int x = static_cast<int>(i * 7 % (kPageWidth + kPageHeight)) - kPageHeight;
+        page.Record(report::output::PageTag::Line, 16).I32(x).I32(0).I32(x + kPageHeight).I32(kPageHeight);
+    }
+    return page.Done();
+}
+
+std::vector<std::uint8_t> RepeatedPicturePage(std::uint32_t side, std::uint32_t count)
+{
+    using report::output::PageTag;
+    const std::vector<std::uint8_t>& zeros = DeflatedZeros(std::uint64_t{side} * side * 4);
+    PageBytes page;
+    page.Record(PageTag::PictureData, static_cast<std::uint32_t>(14 + zeros.size()))
+        .U32(side)
+        .U32(side)
+        .U16(static_cast<std::uint32_t>(report::output::PictureCoding::Deflated))
+        .U32(static_cast<std::uint32_t>(zeros.size()))
+        .Raw(zeros);
+    for (std::uint32_t i = 0; i < count; ++i)
+        page.Record(PageTag::PictureUse, 20).I32(0).I32(0).I32(kPageWidth).I32(kPageHeight).U32(0);
+    return page.Done();
 }
 
 }  // namespace testsupport

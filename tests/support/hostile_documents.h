@@ -35,8 +35,9 @@ inline constexpr int kPageHeight = 1123;
 
 // Writes `page` as a report file of one page; false when the file cannot be written.
 [[nodiscard]] bool WriteReportFile(const report::output::Page& page, const std::filesystem::path& file);
-// The same from the page's bytes.
-[[nodiscard]] bool WriteReportFile(std::span<const std::uint8_t> page, const std::filesystem::path& file);
+// The same from the page's bytes, its pages stored compressed when asked.
+[[nodiscard]] bool WriteReportFile(std::span<const std::uint8_t> page, const std::filesystem::path& file,
+                                   bool compressed = false);
 
 // The bytes of an A4 page (second version) that stores `count` pictures of `side` x `side`
 // pixels, each zeros as one zlib stream (about a thousandth of their size), and draws each
@@ -66,5 +67,20 @@ ColourPicturePage(std::uint32_t argb, int side, PictureKind kind = PictureKind::
 [[nodiscard]] QString PngImagesXml(int count, int side);
 // A picture whose BMP data is about `bytes` long: one colour, `width` pixels across.
 [[nodiscard]] QImage PlainPicture(std::size_t bytes, int width = 1024);
+
+// The bytes of A4 pages (second version) whose work once had no bound:
+// one record of an unknown tag holding `bytes` zero bytes (nothing to draw);
+[[nodiscard]] std::vector<std::uint8_t> UnknownRecordPage(std::uint64_t bytes);
+// `count` clip records over parts of the page;
+[[nodiscard]] std::vector<std::uint8_t> ClipRecordsPage(std::uint32_t count);
+// one text of `letters` letters from the page's left edge, in Arial of 10 points;
+[[nodiscard]] std::vector<std::uint8_t> LongTextPage(std::uint32_t letters);
+// `count` texts of one letter each, spread over the page;
+[[nodiscard]] std::vector<std::uint8_t> OneLetterTextsPage(std::uint32_t count);
+// `count` one-pixel lines at 45 degrees across the page;
+[[nodiscard]] std::vector<std::uint8_t> DiagonalLinesPage(std::uint32_t count);
+// one picture of `side` x `side` pixels (zeros, as one zlib stream) drawn `count` times over
+// the whole page.
+[[nodiscard]] std::vector<std::uint8_t> RepeatedPicturePage(std::uint32_t side, std::uint32_t count);
 
 }  // namespace testsupport

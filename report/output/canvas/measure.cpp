@@ -85,16 +85,34 @@ long double MeasureDevice::AdvanceSum(const FontSpec& font, std::string_view tex
 {
     Entry& entry = Lookup(font, scale);
     long double sum = start;
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (!entry.known[b]) {
-            entry.advances[b] =
-                entry.metrics->horizontalAdvance(QChar(static_cast<char16_t>(utility::Cp1250ToUnicode(b))));
-            entry.known[b] = true;
-        }
-        sum += entry.advances[b];
-    }
+    for (const char ch : text)
+        sum += Advance(entry, static_cast<unsigned char>(ch));
     return sum;
+}
+
+std::size_t MeasureDevice::LettersWithin(const FontSpec& font, std::string_view text, long double width,
+                                         long double scale)
+{
+    Entry& entry = Lookup(font, scale);
+    long double sum = 0;
+    std::size_t count = 0;
+    for (const char ch : text) {
+        sum += Advance(entry, static_cast<unsigned char>(ch));
+        if (sum > width)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+qreal MeasureDevice::Advance(Entry& entry, unsigned char letter)
+{
+    if (!entry.known[letter]) {
+        entry.advances[letter] =
+            entry.metrics->horizontalAdvance(QChar(static_cast<char16_t>(utility::Cp1250ToUnicode(letter))));
+        entry.known[letter] = true;
+    }
+    return entry.advances[letter];
 }
 
 int MeasureDevice::TextHeight(const FontSpec& font, long double scale) { return Lookup(font, scale).height; }

@@ -3,12 +3,14 @@
 #include "report/output/canvas/rounding.h"
 #include "utility/cp1250.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace report::output {
 namespace {
@@ -60,6 +62,9 @@ constexpr qreal kInkMargin = 2;
 // Before its font is made a text is bounded by its size: no face draws a character taller or
 // wider than this many ems (the widest of this system's faces is about one and a half).
 constexpr qreal kBoundEms = 4;
+// Texts of up to this many letters are laid out whole, as they always were: a report's lines
+// are far shorter. Longer ones are cut to what can show before Qt lays them out.
+constexpr std::size_t kLettersLaidOutWhole = 1024;
 
 // A rectangle of the given position and size, its edges kept within kCoordinateLimit.
 QRect ClampedRect(long long left, long long top, long long width, long long height)
@@ -278,6 +283,19 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
     if (first > last)
         return;
 
+    const QColor color = Opaque(GetPen().color);
+    const QPaintEngine* engine = painter_.paintEngine();
+    if (dx != 0 && dy != 0 && engine && engine->type() != QPaintEngine::Raster) {
+        // A printer or a PDF file: a slanted line is one stroke. Walked at their resolution it
+        // would be thousands of rectangles, and no pixel of theirs is seen alone.
+        painter_.save();
+        QPen pen = CosmeticPen();
+        pen.setColor(color);
+        painter_.setPen(pen);
+        painter_.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+        painter_.restore();
+        return;
+    }
     QList<qreal> pattern = DashPattern(GetPen().style);
     long long period = 0;
     for (const qreal part : pattern)
@@ -294,12 +312,16 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         return false;
     };
     // Minor coordinate of pixel i: i * slope rounded to nearest, ties toward the start.
-    auto minorAt = [&](long long i) {
-        if (count == 0)
-            return minor0;
-        return minor0 + minorSign * ((2 * i * aMinor + count - 1) / (2 * count));
-    };
-    const QColor color = Opaque(GetPen().color);
+    // On a picture of pixels runs are gathered and filled together: a slanted line is a run for
+    // every pixel, and each fill on its own costs more than the pixel; runs of one pixel are set
+    // as points. Under a transform that is not a shift by whole pixels, and on other devices,
+    // each run is filled as the rectangle it is.
+    const QTransform transform = painter_.combinedTransform();
+    const bool gather = engine && engine->type() == QPaintEngine::Raster &&
+                        transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+                        transform.dy() == std::floor(transform.dy());
+    std::vector<QRect> runs;
+    std::vector<QPoint> points;
     long long runStart = -1;
     long long runMinor = 0;
     auto flush = [&](long long endExclusive) {
@@ -310,11 +332,26 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         const int from = static_cast<int>(std::min(a, b));
         const int length = static_cast<int>(std::llabs(b - a) + 1);
         const int minor = static_cast<int>(runMinor);
-        painter_.fillRect(xMajor ? QRect(from, minor, length, 1) : QRect(minor, from, 1, length), color);
+        const QRect run = xMajor ? QRect(from, minor, length, 1) : QRect(minor, from, 1, length);
+        if (!gather)
+            painter_.fillRect(run, color);
+        else if (length == 1)
+            points.push_back(run.topLeft());
+        else
+            runs.push_back(run);
         runStart = -1;
     };
+    // The minor coordinate of pixel i is minor0 + sign x (2 i aMinor + count - 1) / (2 count),
+    // rounded down (to nearest, ties toward the start); its quotient and remainder are carried
+    // from pixel to pixel.
+    const long long divisor = 2 * count;
+    long long quotient = (2 * first * aMinor + count - 1) / divisor;
+    long long remainder = (2 * first * aMinor + count - 1) % divisor;
     for (long long i = first; i <= last; ++i) {
-        const long long minor = minorAt(i);
+        const long long minor = minor0 + minorSign * quotient;
+        remainder += 2 * aMinor;
+        for (; remainder >= divisor; remainder -= divisor)
+            ++quotient;
         if (!isOn(i)) {
             flush(i);
             continue;
@@ -327,6 +364,18 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         }
     }
     flush(last + 1);
+    if (runs.empty() && points.empty())
+        return;
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(color);
+    if (!runs.empty())
+        painter_.drawRects(runs.data(), static_cast<int>(runs.size()));
+    if (!points.empty()) {
+        painter_.setPen(QPen(color, 0));
+        painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+    }
+    painter_.restore();
 }
 
 void PainterCanvas::TextOut(int x, int y, std::string_view text)
@@ -414,7 +463,21 @@ void PainterCanvas::TextOut(int x, int y, std::string_view text)
         cutClip = !visible_->adjusted(-margin, -margin, margin, margin).contains(toDevice.mapRect(QRectF(ink)));
     }
 
-    QString s = utility::Cp1250ToQString(text);
+    // A long text is laid out only where it can show: the letters that meet the visible area
+    // and a cell's height either side, for overhanging glyphs, placed by their advances.
+    std::string_view shown = text;
+    long double at = left;
+    if (text.size() > kLettersLaidOutWhole && visible_ && toDevice.isInvertible()) {
+        const QRectF local = toDevice.inverted().mapRect(*visible_);
+        const long double from = static_cast<long double>(local.left()) - height - left;
+        const long double to = static_cast<long double>(local.right()) + height - left;
+        const std::size_t first = from <= 0 ? 0 : measure_->LettersWithin(made.font, text, from, made.scale);
+        const std::size_t end =
+            to < 0 ? 0 : std::min(text.size(), measure_->LettersWithin(made.font, text, to, made.scale) + 1);
+        shown = first < end ? text.substr(first, end - first) : std::string_view();
+        at += measure_->AdvanceSum(made.font, text.substr(0, std::min(first, text.size())), 0, made.scale);
+    }
+    QString s = utility::Cp1250ToQString(shown);
     if (GetTextAlign().rightToLeft)
         s = QChar(0x202B) + s + QChar(0x202C);  // right-to-left embedding
     ++counts_.calls;
@@ -454,10 +517,10 @@ void PainterCanvas::TextOut(int x, int y, std::string_view text)
     if (!clipped.isEmpty()) {
         counts_.largestGlyphClip = std::max<long double>(counts_.largestGlyphClip,
                                                          static_cast<long double>(clipped.width()) * clipped.height());
-        counts_.glyphs += static_cast<long long>(text.size());
+        counts_.glyphs += static_cast<long long>(shown.size());
         painter_.setFont(drawn);
         painter_.setPen(color);
-        painter_.drawText(QPointF(static_cast<qreal>(left), static_cast<qreal>(y) + ascent), s);
+        painter_.drawText(QPointF(static_cast<qreal>(at), static_cast<qreal>(y) + ascent), s);
     }
     painter_.restore();
 }

@@ -13,6 +13,7 @@
 #include "report/output/canvas/measure.h"
 #include "report/output/pages/page_picture.h"
 #include "report/output/pages/page_pictures.h"
+#include "report/output/pages/page_work.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -141,6 +142,8 @@ struct Page {
     // Pages read: the stored bytes its pictures copied from the page (compressed pixels, and raw
     // ones when the page's bytes cannot be read again), kept to decode from.
     std::uint64_t copiedBytes = 0;
+    // Pages read: what the page costs, as the reader counted it against kMaxPageWork.
+    PageWork work{};
 };
 
 // The page's bytes. Throws std::length_error for a page of 4 GiB or more.
@@ -170,7 +173,8 @@ struct PictureBudget {
 // record, a picture over kMaxPictureSide a side, raw pixels that do not give the picture's size
 // or compressed ones too few to, a use of a picture not stored before it, pictures drawn that
 // would take more than the budget's page bytes decoded (from their sizes, before any is
-// decoded), coordinates beyond kCoordinateLimit. A stored picture is decoded when it is first
+// decoded), coordinates beyond kCoordinateLimit, and a page past a bound of kMaxPageWork (counted
+// as the records are read, before any picture is decoded). A stored picture is decoded when it is first
 // drawn (see PagePicture): one that no record draws costs nothing, and one whose compressed
 // pixels turn out not to give its size is drawn as nothing. The uses of one stored picture
 // share it.

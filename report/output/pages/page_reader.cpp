@@ -71,6 +71,13 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Why a page that has cost `work` so far is refused; empty while it is within the bounds.
+std::string OverBounds(const PageWork& work)
+{
+    const std::string over = PageWorkOver(work);
+    return over.empty() ? over : "makes a page that " + over;
+}
+
 bool InRange(long long v) { return v >= -kCoordinateLimit && v <= kCoordinateLimit; }
 
 QRgb ColorOf(std::uint32_t v) { return 0xFF000000u | (v & 0xFFFFFFu); }
@@ -180,6 +187,15 @@ private:
     static std::string Short() { return "is shorter than its fields"; }
     static std::string Beyond() { return "has a coordinate beyond 16777216 pixels"; }
 
+    // Counts a use of a picture in the page's work; an error text when that takes the page
+    // past its bounds.
+    std::string Draws(std::uint64_t width, std::uint64_t height, const QRect& rect)
+    {
+        page_.work.pictureArea +=
+            PictureUseArea(width, height, rect, page_.header.pixelWidth, page_.header.pixelHeight);
+        return OverBounds(page_.work);
+    }
+
     bool Rect(QRect& rect, std::string& error)
     {
         int l = 0, t = 0, r = 0, b = 0;
@@ -270,6 +286,7 @@ private:
             return "has an unknown background mode";
         if (!c_.Bytes(count, t.bytes))
             return "has a text count that runs past the record";
+        page_.work.textBytes += count;
         t.align.horizontal = static_cast<HorizontalAlign>(align & 3);
         t.align.rightToLeft = (align & 0x100) != 0;
         t.background = {background == 1, ColorOf(color)};
@@ -322,6 +339,8 @@ private:
             return "has picture pixels that run past the record";
         if (std::string over = state_.Charge(rowBytes * height); !over.empty())
             return over;
+        if (std::string over = Draws(width, height, p.rect); !over.empty())
+            return over;
         // Decoded when first drawn and counted in the document's memory, as stored pictures are.
         if (width > 0 && height > 0)
             p.picture = state_.Raw(width, height, c_.Rest(), stride);
@@ -366,6 +385,8 @@ private:
         if (number >= state_.pictures.size())
             return "refers to picture " + std::to_string(number) + ", which the page does not hold before it";
         StoredData& stored = state_.pictures[number];
+        if (std::string over = Draws(stored.width, stored.height, p.rect); !over.empty())
+            return over;
         if (!stored.picture) {
             // Checked from the sizes before any memory is taken; decoded when drawn.
             if (std::string over = state_.Charge(std::uint64_t{stored.width} * stored.height * 4); !over.empty())
@@ -430,6 +451,11 @@ ReadPageResult ReadPage(std::span<const std::uint8_t> bytes, const PictureBudget
     result.error = ReadHeader(c, bytes.size(), page.header, headerSize, major);
     if (!result.error.empty())
         return result;
+    page.work.plainBytes = bytes.size();
+    if (const std::string over = PageWorkOver(page.work); !over.empty()) {
+        result.error = "Page " + over;
+        return result;
+    }
     PageState state{page, major, budget, {}, bytes};
     Cursor records(bytes.subspan(headerSize));
     while (records.Left() > 0) {
@@ -441,7 +467,10 @@ ReadPageResult ReadPage(std::span<const std::uint8_t> bytes, const PictureBudget
             result.error = "Record at byte " + std::to_string(offset) + " runs past the page";
             return result;
         }
-        const std::string error = RecordReader(payload, state).Read(tag);
+        ++page.work.records;
+        std::string error = RecordReader(payload, state).Read(tag);
+        if (error.empty())
+            error = OverBounds(page.work);
         if (!error.empty()) {
             result.error = "Record at byte " + std::to_string(offset) + " (tag " + std::to_string(tag) + ") " + error;
             return result;

@@ -3,8 +3,10 @@
 #include "report/output/pages/page_records.h"
 
 #include "report/output/pages/page_compress.h"
+#include "report/output/pages/page_work.h"
 
 #include <limits>
+#include <utility>
 
 namespace report::output {
 namespace {
@@ -12,6 +14,14 @@ namespace {
 constexpr std::int64_t kRecordOverhead = 12;  // number, next-record offset, back link
 
 std::string Damaged() { return kDamagedReportFile; }
+
+// A page whose plain bytes are past the bound is refused before any of them is read, with the
+// reader's reason; empty while they are within it.
+std::string TooLarge(std::int32_t n, std::int64_t plainSize)
+{
+    const std::string over = PageWorkOver({static_cast<std::uint64_t>(plainSize), 0, 0, 0});
+    return over.empty() ? over : Damaged() + " (page " + std::to_string(n) + ": Page " + over + ")";
+}
 
 }  // namespace
 
@@ -172,6 +182,8 @@ TRpPageBytes ReadPageRecord(TRpStream& stream, const std::vector<std::int64_t>& 
     const std::int64_t plainSize = CheckedPlainSize(stream, start, end, compressed, n);
     if (plainSize < 0)
         return {{}, Damaged()};
+    if (std::string error = TooLarge(n, plainSize); !error.empty())
+        return {{}, std::move(error)};
     if (!compressed) {
         page.bytes.resize(static_cast<std::size_t>(plainSize));
         if (!ReadExactAt(stream, start + 8, page.bytes.data(), plainSize))

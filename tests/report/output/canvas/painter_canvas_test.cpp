@@ -472,6 +472,36 @@ QImage DrawThrough(const Window& w, bool asWindow, PaintCounts* counts, const st
 // Texts, shapes and pictures around the window's edges: what the window leaves out leaves no
 // ink there in the scene, and what it draws is the scene's own pixels. Turned text keeps its
 // overhang and its turned cell, however far the point it turns about lies outside.
+// One-pixel lines at every slope, solid and dashed, set the same pixels whether their runs are
+// gathered (a painter shifted by whole pixels) or each filled on its own (any other shift).
+TEST(PainterCanvasRules, SlantedThinLinesSetTheSamePixelsGatheredOrNot)
+{
+    const auto draw = [](qreal shift) {
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(shift, 0);
+        PainterCanvas canvas(painter, 96);
+        unsigned x = 12345;
+        const auto next = [&x](int below) {
+            x = x * 1103515245u + 12345u;
+            return static_cast<int>((x >> 8) % static_cast<unsigned>(below)) - 10;
+        };
+        for (int i = 0; i < 300; ++i) {
+            const auto style = static_cast<PenStyle>(std::min(i % 7, 4));
+            canvas.SetPen({qRgb(i % 200, 0, 0), style, i % 2});
+            canvas.Line(next(140), next(140), next(140), next(140));
+        }
+        return image;
+    };
+    const QImage gathered = draw(0);
+    const QImage each = draw(1e-9);
+    EXPECT_TRUE(gathered == each);
+    QImage white(gathered.size(), gathered.format());
+    white.fill(Qt::white);
+    EXPECT_FALSE(gathered == white);
+}
+
 TEST(PainterCanvasVisibility, WhatIsLeftOutHasNoInkAndWhatIsDrawnIsAsInTheWhole)
 {
     const Window window{QRect(400, 350, 120, 90), QSize(1000, 900)};

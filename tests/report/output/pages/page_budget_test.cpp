@@ -252,11 +252,11 @@ TEST_F(PageSharingFiles, LoadingKeepsThePagesItReadAndRefusesAPagePastItsBudget)
     EXPECT_FALSE(list.SharedPage(2, &error));
     EXPECT_EQ(error, kForeignPages);
 
-    ASSERT_TRUE(testsupport::WriteReportFile(testsupport::PictureBombPage(16384, 4), file));
+    // Two pictures at the page's budget each, in a page well within its bound of bytes.
+    ASSERT_TRUE(testsupport::WriteReportFile(testsupport::PictureBombPage(8192, 2), file));
     EXPECT_FALSE(list.LoadFromFile(file, error));
     EXPECT_EQ(error.rfind(std::string(kDamagedReportFile) + " (page 1: Record at byte ", 0), 0u) << error;
-    EXPECT_NE(error.find("draws pictures of 1024 MiB decoded, more than the 256 MiB a page may hold"),
-              std::string::npos)
+    EXPECT_NE(error.find("draws pictures of 512 MiB decoded, more than the 256 MiB a page may hold"), std::string::npos)
         << error;
     // The document loaded before stays.
     EXPECT_EQ(list.PageCount(), 3);

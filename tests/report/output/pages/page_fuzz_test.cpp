@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <random>
 
 namespace report::output {
@@ -390,6 +391,87 @@ TEST(PageFuzz, RandomBuffers)
             PageBuilder::Patch(bytes, 12, static_cast<std::uint32_t>(bytes.size()));
         ReadAndReplay(bytes);
     }
+}
+
+// Pages of random records around the bounds of work: many records, long texts, pictures drawn
+// again and again, in random order. A page reads exactly when no bound is passed, and is
+// refused at the first record that passes one, before anything is drawn.
+TEST(PageFuzz, RandomPagesAroundTheBoundsOfWork)
+{
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const Bytes plain(64 * 64 * 4, 9);
+    const Bytes stored = Deflate(plain);
+    const std::uint64_t pageArea = 794 * 1123;
+    int read = 0;
+    int refused = 0;
+    for (int round = 0; round < 60; ++round) {
+        // Each round stresses one bound and comes near the others.
+        const int stress = round % 3;
+        const std::uint64_t records =
+            stress == 0 ? kMaxPageWork.records - 3 + std::uniform_int_distribution<std::uint64_t>(0, 6)(random) : 2000;
+        const std::uint64_t textRecords = stress == 1 ? 64 : 8;
+        const std::uint64_t letters = stress == 1 ? kMaxPageWork.textBytes / textRecords - 1 : 1000;
+        const std::uint64_t uses = stress == 2 ? kMaxPageWork.pictureArea / pageArea : 20;
+        PageBuilder page(794, 1123, 2);
+        page.Stored(64, 64, 1, stored);
+        PageWork work{0, 1, 0, 0};
+        std::size_t at = kPageHeaderSize + 20 + stored.size();
+        std::optional<std::size_t> refusedAt;
+        const auto count = [&](std::size_t size) {
+            if (!refusedAt && (++work.records, !PageWorkOver(work).empty()))
+                refusedAt = at;
+            at += size;
+        };
+        std::uint64_t textsLeft = textRecords;
+        std::uint64_t usesLeft = uses + (percent(random) < 50 ? 1 : 0);
+        for (std::uint64_t r = 1; r < records; ++r) {
+            const int kind = percent(random);
+            if (kind < 10 && textsLeft > 0) {
+                --textsLeft;
+                const std::size_t length = letters + static_cast<std::size_t>(percent(random) % 3);
+                page.Record(PageTag::Text)
+                    .I32(percent(random))
+                    .I32(0)
+                    .U16(0)
+                    .U16(0)
+                    .U32(0)
+                    .U32(static_cast<std::uint32_t>(length))
+                    .Raw(std::string(length, 'x'));
+                work.textBytes += length;
+                count(26 + length);
+            } else if (kind < 30 && usesLeft > 0) {
+                --usesLeft;
+                const bool whole = percent(random) < 95;
+                if (whole)
+                    page.Use(0, 0, 794, 1123, 0);
+                else
+                    page.Use(5, 5, 6, 6, 0);
+                work.pictureArea += whole ? pageArea : 64 * 64;
+                count(26);
+            } else {
+                page.Record(PageTag::NoClip);
+                count(6);
+            }
+        }
+        const Bytes bytes = page.Done();
+        const ReadPageResult r = ReadPage(bytes);
+        ASSERT_EQ(r.page.has_value(), !refusedAt) << round << ": " << r.error;
+        if (refusedAt) {
+            ++refused;
+            EXPECT_EQ(r.error.rfind("Record at byte " + std::to_string(*refusedAt) + " ", 0), 0u) << r.error;
+            EXPECT_NE(r.error.find("makes a page that "), std::string::npos) << r.error;
+            continue;
+        }
+        ++read;
+        EXPECT_EQ(r.page->work, (PageWork{bytes.size(), work.records, work.textBytes, work.pictureArea}));
+        // A copy adds records of its own (the clip to its target, pens and fonts): only pages
+        // not near the bound of records are copied.
+        if (stress != 0 && round < 12)
+            ReadAndReplay(bytes);
+    }
+    EXPECT_GT(read, 10);
+    EXPECT_GT(refused, 10);
 }
 
 }  // namespace
