@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
@@ -58,8 +59,8 @@ bool ScanHoldsNoData(const JOCTET* data, std::size_t size)
 
 // Watches each scan as it starts. The Huffman decoder reports data that end too early, the
 // arithmetic decoder quietly reads zeros instead (a picture of nothing), so an arithmetic
-// scan without data is refused here. The scan count is bounded, because every scan, empty
-// or not, costs a pass over the whole picture.
+// scan without data is refused here. The scan count, and the scans times the pixels, are
+// bounded, because every scan, empty or not, costs a pass over the whole picture.
 struct ScanMonitor {
     jpeg_progress_mgr pub;
     int lastScan = 0;
@@ -76,7 +77,8 @@ void MonitorScans(j_common_ptr common)
     if (info->input_scan_number == monitor->lastScan)
         return;
     monitor->lastScan = info->input_scan_number;
-    if (info->input_scan_number > kMaxJpegScans)
+    const long long pixels = static_cast<long long>(info->image_width) * info->image_height;
+    if (info->input_scan_number > kMaxJpegScans || info->input_scan_number * pixels > kMaxJpegScanPixels)
         ErrorExit(common);
     if (info->arith_code && ScanHoldsNoData(info->src->next_input_byte, info->src->bytes_in_buffer))
         ErrorExit(common);
@@ -85,7 +87,7 @@ void MonitorScans(j_common_ptr common)
 // Every libjpeg call lives here. Objects with destructors stay in the caller, so the
 // jump back skips nothing.
 bool Decode(jpeg_decompress_struct* info, ErrorManager* errors, ScanMonitor* monitor,
-            const std::vector<unsigned char>& bytes, long long maxPixels, QImage* out)
+            std::span<const unsigned char> bytes, long long maxPixels, QImage* out)
 {
     if (setjmp(errors->jump))
         return false;
@@ -127,13 +129,11 @@ bool ReadSmallFile(const std::filesystem::path& fileName, std::vector<unsigned c
     return in.gcount() == static_cast<std::streamsize>(bytes.size());
 }
 
-}  // namespace
-
-bool LoadJpegFile(QImage& destination, const std::filesystem::path& fileName, long long maxPixels)
+// The decoding with every guard; `density` gets the resolution the data name: unit (0 none,
+// 1 per inch, 2 per centimetre) and dots across and down.
+bool DecodeGuarded(QImage& destination, std::span<const unsigned char> bytes, long long maxPixels,
+                   std::array<int, 3>& density)
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadSmallFile(fileName, bytes))
-        return false;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.pub);
@@ -143,9 +143,37 @@ bool LoadJpegFile(QImage& destination, const std::filesystem::path& fileName, lo
     monitor.pub.progress_monitor = MonitorScans;
     QImage decoded;
     const bool ok = Decode(&info, &errors, &monitor, bytes, maxPixels, &decoded);
+    density = {info.density_unit, info.X_density, info.Y_density};
     jpeg_destroy_decompress(&info);
     if (!ok)
         return false;
+    destination = std::move(decoded);
+    return true;
+}
+
+}  // namespace
+
+bool LoadJpegFile(QImage& destination, const std::filesystem::path& fileName, long long maxPixels)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadSmallFile(fileName, bytes))
+        return false;
+    std::array<int, 3> density{};
+    return DecodeGuarded(destination, bytes, maxPixels, density);
+}
+
+bool DecodeJpeg(QImage& destination, std::span<const unsigned char> bytes, long long maxPixels)
+{
+    QImage decoded;
+    std::array<int, 3> density{};
+    if (!DecodeGuarded(decoded, bytes, maxPixels, density))
+        return false;
+    const auto [unit, across, down] = density;
+    if (unit == 1 || unit == 2) {
+        const double perMetre = unit == 1 ? 100.0 / 2.54 : 100.0;
+        decoded.setDotsPerMeterX(static_cast<int>(perMetre * across));
+        decoded.setDotsPerMeterY(static_cast<int>(perMetre * down));
+    }
     destination = std::move(decoded);
     return true;
 }

@@ -241,6 +241,40 @@ TEST_F(JpegFile, HostilePicturesAreRefusedWithoutDecodingThemWhole)
     EXPECT_FALSE(LoadJpegFile(picture, Write("huffman_no_data.jpg", WithoutScanData(EncodeJpeg(64, 48, false, true)))));
 }
 
+// A picture above the usual pixel cap gets as many scans as kMaxJpegScanPixels leaves it, in a
+// file or from memory alike; the memory decoding gives what the file's does.
+TEST_F(JpegFile, LargerPicturesGetFewerScans)
+{
+    // 2100 x 2000: 4.2 million pixels, room for 38 scans.
+    ASSERT_EQ(kMaxJpegScanPixels / (2100 * 2000), 38);
+    struct Case {
+        int scans;
+        bool loads;
+    };
+    const Case cases[] = {{10, true}, {38, true}, {39, false}, {kMaxJpegScans, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scans);
+        const Bytes bytes = EncodeJpeg(2100, 2000, Encoding{true, true, false, c.scans});
+        QImage fromMemory = Marker();
+        EXPECT_EQ(DecodeJpeg(fromMemory, bytes, 5'000'000), c.loads);
+        QImage fromFile = Marker();
+        EXPECT_EQ(LoadJpegFile(fromFile, Write("large.jpg", bytes), 5'000'000), c.loads);
+        EXPECT_EQ(fromMemory, fromFile);
+        EXPECT_EQ(fromMemory.size(), c.loads ? QSize(2100, 2000) : Marker().size());
+    }
+    // The usual cap leaves such a picture out whatever its scans.
+    QImage picture = Marker();
+    EXPECT_FALSE(DecodeJpeg(picture, EncodeJpeg(2100, 2000, false, false)));
+    for (const bool progressive : {false, true}) {
+        const Bytes bytes = EncodeJpeg(64, 48, false, progressive);
+        QImage fromMemory;
+        QImage fromFile;
+        ASSERT_TRUE(DecodeJpeg(fromMemory, bytes));
+        ASSERT_TRUE(LoadJpegFile(fromFile, Write("small.jpg", bytes)));
+        EXPECT_EQ(fromMemory, fromFile);
+    }
+}
+
 TEST_F(JpegFile, FilesAboveTheSizeLimitAreNotRead)
 {
     Bytes padded = EncodeJpeg(64, 48, false, false);
