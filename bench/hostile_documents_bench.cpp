@@ -3,7 +3,7 @@
 // a user loading it as a report file in the preview window until page and thumbnails show.
 // The XML documents past the viewer's bounds are each opened in a process of its own, from asking
 // for the file until the viewer is painted with its page (or the refusal said), then its pages
-// turned and the page drawn again, with the process's peak memory.
+// turned and the page drawn again, with the process's peak memory (medians of three rounds).
 // Usage: hostile_documents_bench [case ...]   (no case: all of them; "list" names them)
 #include "bench/bench_support.h"
 #include "bench/preview_load.h"
@@ -478,6 +478,8 @@ std::string RunChild(const char* self, const Case& c, const fs::path& file)
     return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
 }
 
+constexpr std::size_t kRounds = 3;
+
 void Run(const std::vector<std::string>& only)
 {
     QTemporaryDir folder;
@@ -486,25 +488,39 @@ void Run(const std::vector<std::string>& only)
         if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end())
             continue;
         if (!header) {
-            std::printf("| %-22s | %8s | %9s | %9s | %9s | %7s | %s\n", "XML document", "KB", "shown ms", "turn ms",
+            std::printf("| %-23s | %8s | %9s | %9s | %9s | %7s | %s\n", "XML document", "KB", "shown ms", "turn ms",
                         "again ms", "peak MB", "outcome");
             header = true;
         }
         const fs::path file = fs::path(folder.path().toStdString()) / (std::string(c.name) + ".xml");
         const QByteArray bytes = c.text().toUtf8();
         std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
-        double shown = 0;
-        double turn = 0;
-        double again = 0;
-        long peak = 0;
+        // Medians of the rounds, each in a process of its own.
+        std::vector<double> shown, turn, again, peak;
         char what[512] = {};
-        const std::string line = RunChild("/proc/self/exe", c, file);
-        if (std::sscanf(line.c_str(), "%lf %lf %lf %ld %511[^\n]", &shown, &turn, &again, &peak, what) < 5) {
-            std::printf("| %-22s | the process failed\n", c.name);
+        for (std::size_t round = 0; round < kRounds; ++round) {
+            double figures[4] = {};
+            long peakMb = 0;
+            const std::string line = RunChild("/proc/self/exe", c, file);
+            if (std::sscanf(line.c_str(), "%lf %lf %lf %ld %511[^\n]", &figures[0], &figures[1], &figures[2], &peakMb,
+                            what) < 5)
+                break;
+            shown.push_back(figures[0]);
+            turn.push_back(figures[1]);
+            again.push_back(figures[2]);
+            peak.push_back(static_cast<double>(peakMb));
+        }
+        if (shown.size() < kRounds) {
+            std::printf("| %-23s | the process failed\n", c.name);
             continue;
         }
-        std::printf("| %-22s | %8lld | %9.1f | %9.1f | %9.1f | %7ld | %.90s\n", c.name,
-                    static_cast<long long>(bytes.size() / 1024), shown, turn, again, peak, what);
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("| %-23s | %8lld | %9.1f | %9.1f | %9.1f | %7.0f | %.90s\n", c.name,
+                    static_cast<long long>(bytes.size() / 1024), median(shown), median(turn), median(again),
+                    median(peak), what);
         std::fflush(stdout);
     }
 }
