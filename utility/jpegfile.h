@@ -28,9 +28,9 @@ inline constexpr std::uintmax_t kMaxJpegFileBytes = 16 * 1024 * 1024;
 // an arithmetic-coded scan that holds no coded byte at all.
 [[nodiscard]] bool LoadJpegFile(QImage& destination, const std::filesystem::path& fileName,
                                 long long maxPixels = kMaxJpegPixels);
-// Decodes JPEG data held in memory the same way, under the same bounds but the file's size;
-// the picture takes the resolution the data name, if any (dots per metre, as Qt's reader
-// sets them).
+// Decodes JPEG data held in memory the same way, under the same bounds but the file's size,
+// and pictures in four inks (CMYK) too, into RGB32 as Qt's reader gives them; the picture
+// takes the resolution the data name, if any (dots per metre, as Qt's reader sets them).
 [[nodiscard]] bool DecodeJpeg(QImage& destination, std::span<const unsigned char> bytes,
                               long long maxPixels = kMaxJpegPixels);
 
