@@ -332,24 +332,31 @@ void TRpXDocument::CollectPages()
 
 bool TRpXDocument::CheckText(QString& error) const
 {
+    const QString type = QStringLiteral("Type");
     for (const TRpDocnode* page : pages_) {
         std::size_t letters = 0;
-        double cells = 0;
+        std::vector<const TRpDocnode*> texts;
         for (const std::unique_ptr<TRpDocnode>& item : page->Children) {
-            if (item->Name != kItem || item->Attribute(QStringLiteral("Type")) != QLatin1String("text"))
+            if (item->Name != kItem || item->Attribute(type) != QLatin1String("text"))
                 continue;
             letters += static_cast<std::size_t>(item->Text.size());
-            cells += TextCellsOnPage(*item, pageWidth_, pageHeight_);
+            texts.push_back(item.get());
         }
-        const QString number = page->Attribute(QStringLiteral("Number")).trimmed();
+        const auto number = [page] { return page->Attribute(QStringLiteral("Number")).trimmed(); };
         if (letters > kMaxRpxPageLetters) {
             error = QStringLiteral("Page %1 holds more than %2 letters of text")
-                        .arg(number)
+                        .arg(number())
                         .arg(static_cast<qulonglong>(kMaxRpxPageLetters));
             return false;
         }
+        // Each text covers the page once at most: a page of few texts needs no more.
+        if (static_cast<double>(texts.size()) * pageWidth_ * pageHeight_ <= kMaxRpxPageTextMm2)
+            continue;
+        double cells = 0;
+        for (const TRpDocnode* item : texts)
+            cells += TextCellsOnPage(*item, pageWidth_, pageHeight_);
         if (cells > kMaxRpxPageTextMm2) {
-            error = QStringLiteral("Page %1 holds more large text than can be drawn").arg(number);
+            error = QStringLiteral("Page %1 holds more large text than can be drawn").arg(number());
             return false;
         }
     }
