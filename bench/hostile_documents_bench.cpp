@@ -5,6 +5,9 @@
 // again and again) are each loaded in a process of its own: from asking for the file to its
 // page shown (or the refusal said), painted again, then printed whole to a PDF file, with the
 // process's peak memory.
+// The XML documents past the viewer's bounds are each opened in a process of its own, from asking
+// for the file until the viewer is painted with its page (or the refusal said), then its pages
+// turned and the page drawn again, with the process's peak memory (medians of three rounds).
 // Usage: hostile_documents_bench [case ...]   (no case: all of them; "list" names them)
 #include "bench/bench_support.h"
 #include "bench/preview_load.h"
@@ -22,6 +25,8 @@
 #include "utility/dialogi.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -34,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +368,328 @@ void Files(const std::vector<std::string>& only)
     }
 }
 
+// ---- XML documents past the viewer's bounds, each opened by a user in a process of its own ----
+
+namespace xmlbounds {
+
+namespace fs = std::filesystem;
+
+QString Header(double width, double height)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<QXDoc>\n<Header Pagewidth=\"%1\" Pageheight=\"%2\">\n"
+                          "<Orientation>portrait</Orientation>\n</Header>\n")
+        .arg(width)
+        .arg(height);
+}
+
+// A document of A4 pages, each holding `items(page)`.
+QString A4Pages(int pages, const std::function<QString(int)>& items)
+{
+    QString text = Header(210, 297);
+    for (int p = 1; p <= pages; ++p)
+        text += QStringLiteral("<Page Number=\"%1\">\n").arg(p) + items(p) + QStringLiteral("</Page>\n");
+    return text + QStringLiteral("</QXDoc>\n");
+}
+
+QString OneLetterTexts(int count)
+{
+    QString items;
+    for (int i = 0; i < count; ++i)
+        items += QStringLiteral("<Item Type=\"text\" X=\"%1\" Y=\"%2\" Height=\"8\">W</Item>\n")
+                     .arg(i * 7 % 200)
+                     .arg(i * 13 % 290);
+    return items;
+}
+
+QString DiagonalLines(int count)
+{
+    QString items;
+    for (int i = 0; i < count; ++i)
+        items += QStringLiteral("<Item Type=\"graphic\" X=\"%1\" Y=\"%2\" Width=\"%3\" Height=\"%4\" SP=\"8\" "
+                                "LW=\"0.5\" Color=\"000000\"/>\n")
+                     .arg(i % 10)
+                     .arg(i % 17)
+                     .arg(200 - i % 10)
+                     .arg(280 - i % 17);
+    return items;
+}
+
+QString SizedTexts(int count, int turnEvery = 3, int sizeEvery = 1)
+{
+    QString items;
+    for (int i = 1; i <= count; ++i)
+        items += QStringLiteral("<Item Type=\"text\" X=\"%1\" Y=\"%2\" Height=\"%3\" FR=\"%4\">Wg</Item>\n")
+                     .arg(i * 37 % 200)
+                     .arg(i * 53 % 290)
+                     .arg(sizeEvery == 1 ? i : 1 + i % sizeEvery)
+                     .arg(i % turnEvery == 0 ? 450 : 0);
+    return items;
+}
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+// The bytes of `jpeg` with its smallest first scan of AC coefficients (a scan that sets them
+// whatever came before, so it may come again), with the tables written before it, repeated
+// before the end until it has `scans`.
+QByteArray WithScansRepeated(QByteArray jpeg, int scans)
+{
+    const QByteArray sos("\xFF\xDA", 2);
+    const qsizetype end = jpeg.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    QByteArray chosen;
+    qsizetype previousEnd = -1;  // where the scan before ends
+    for (qsizetype at = jpeg.indexOf(sos); at >= 0 && at < end; at = jpeg.indexOf(sos, at + 2)) {
+        const auto length = static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+        // Coded data run up to a marker that is neither a stuffed byte nor a restart.
+        qsizetype dataEnd = at + 2 + length;
+        while (dataEnd + 1 < jpeg.size() &&
+               !(static_cast<unsigned char>(jpeg[dataEnd]) == 0xFF && jpeg[dataEnd + 1] != 0 &&
+                 (static_cast<unsigned char>(jpeg[dataEnd + 1]) & 0xF8) != 0xD0))
+            ++dataEnd;
+        const auto components = static_cast<unsigned char>(jpeg[at + 4]);
+        const auto first = static_cast<unsigned char>(jpeg[at + 5 + 2 * components]);
+        const auto approximation = static_cast<unsigned char>(jpeg[at + 7 + 2 * components]);
+        if (previousEnd > 0 && first > 0 && approximation >> 4 == 0 &&
+            (chosen.isEmpty() || dataEnd - previousEnd < chosen.size()))
+            chosen = jpeg.mid(previousEnd, dataEnd - previousEnd);
+        previousEnd = dataEnd;
+    }
+    for (auto have = jpeg.count(sos); !chosen.isEmpty() && have < scans; ++have)
+        jpeg.insert(end, chosen);
+    return jpeg;
+}
+
+// A plain 4096 x 4096 JPEG written progressively, one scan repeated until it has `scans`: every
+// reader accepts it, and each scan is a pass over the whole picture.
+QByteArray ManyScansJpeg(int scans)
+{
+    QImage picture(4096, 4096, QImage::Format_RGB32);
+    picture.fill(qRgb(40, 90, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(picture))
+        return {};
+    return WithScansRepeated(bytes, scans);
+}
+
+// Pages of 1490 mm a side, each with two 4096 x 4096 PNG pictures of its own colours.
+QString TallPagesWithPngs(int pages)
+{
+    QString text = Header(1490, 1490);
+    for (int p = 1; p <= pages; ++p) {
+        text += QStringLiteral("<Page Number=\"%1\">\n").arg(p);
+        for (int i = 0; i < 2; ++i) {
+            QImage picture(4096, 4096, QImage::Format_ARGB32);
+            picture.fill(qRgb(30 * p, 60 * i, 90));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            text += QStringLiteral("<Item Type=\"image\" X=\"%1\" Y=\"10\">").arg(10 + 700 * i) + Hex(png) +
+                    QStringLiteral("</Item>\n");
+        }
+        text += QStringLiteral("</Page>\n");
+    }
+    return text + QStringLiteral("</QXDoc>\n");
+}
+
+// Groups nested `depth` deep, a page of one text inside the deepest.
+QString Nested(int depth)
+{
+    QString text = Header(210, 297);
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<Group n=\"%1\">\n").arg(i);
+    text += QStringLiteral("<Page Number=\"1\">\n<Item Type=\"text\" X=\"10\" Y=\"10\" Height=\"10\">Jazda</Item>\n"
+                           "</Page>\n");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</Group>\n");
+    return text + QStringLiteral("</QXDoc>\n");
+}
+
+struct Case {
+    const char* name;
+    std::function<QString()> text;
+    int turns = 0;  // pages turned after the first is shown
+};
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        {"xml-ordinary", [] { return A4Pages(3, [](int) { return OneLetterTexts(300) + DiagonalLines(30); }); }, 2},
+        {"xml-1000000-texts", [] { return A4Pages(1, [](int) { return OneLetterTexts(1000000); }); }},
+        {"xml-100000-texts", [] { return A4Pages(1, [](int) { return OneLetterTexts(100000); }); }},
+        {"xml-20000-lines", [] { return A4Pages(1, [](int) { return DiagonalLines(20000); }); }},
+        {"xml-text-4m-letters",
+         [] {
+             return A4Pages(1, [](int) {
+                 return QStringLiteral("<Item Type=\"text\" X=\"10\" Y=\"10\" Height=\"10\">") +
+                        QString(4'000'000, QLatin1Char('W')) + QStringLiteral("</Item>\n");
+             });
+         }},
+        {"xml-5000-sizes", [] { return A4Pages(1, [](int) { return SizedTexts(5000); }); }},
+        {"xml-jpeg-5000-scans",
+         [] {
+             return A4Pages(1, [](int) {
+                 return QStringLiteral("<Item Type=\"image\" X=\"10\" Y=\"10\">") + Hex(ManyScansJpeg(5000)) +
+                        QStringLiteral("</Item>\n");
+             });
+         }},
+        {"xml-1490mm-pngs", [] { return TallPagesWithPngs(4); }, 3},
+        // Pages at the bounds: as many items as a page may hold, turned texts or lines across
+        // it; as many letters; letters as large as they may be.
+        {"xml-bound-turned-texts", [] { return A4Pages(1, [](int) { return SizedTexts(5000, 1, 20); }); }},
+        {"xml-bound-lines", [] { return A4Pages(1, [](int) { return DiagonalLines(5000); }); }},
+        {"xml-bound-letters",
+         [] {
+             return A4Pages(1, [](int) {
+                 QString items;
+                 for (int i = 0; i < 50; ++i)
+                     items += QStringLiteral("<Item Type=\"text\" X=\"5\" Y=\"%1\" Height=\"6\">").arg(5 + 5 * i) +
+                              QString(2000, QLatin1Char('W')) + QStringLiteral("</Item>\n");
+                 return items;
+             });
+         }},
+        {"xml-bound-large-letters", [] { return A4Pages(1, [](int) { return SizedTexts(5000, 1000000, 48); }); }},
+        {"xml-200000-nested", [] { return Nested(200000); }},
+        {"xml-100000-pages",
+         [] {
+             return A4Pages(100000, [](int p) {
+                 return QStringLiteral("<Item Type=\"text\" X=\"10\" Y=\"10\" Height=\"10\">%1</Item>\n").arg(p);
+             });
+         },
+         2},
+    };
+    return cases;
+}
+
+// The child's part: the viewer on the screen, the file opened until the window is painted, the
+// pages turned and the page drawn again; "<shown> <slowest turn> <again> <peak> <what>".
+int RunCase(const Case& c, const fs::path& file)
+{
+    NotedBoxes boxes;
+    utility::SetMessageBoxes(&boxes);
+    auto* viewer = new report::output::TRpXStandardViewer;
+    viewer->show();
+    QCoreApplication::processEvents();
+    static_cast<void>(viewer->grab());
+    auto start = Clock::now();
+    const bool opened = viewer->OpenFile(file);
+    static_cast<void>(viewer->grab());
+    const double shown = Ms(Clock::now() - start);
+    double turn = 0;
+    for (int t = 0; opened && t < c.turns; ++t) {
+        start = Clock::now();
+        viewer->NextPageClick();
+        static_cast<void>(viewer->grab());
+        turn = std::max(turn, Ms(Clock::now() - start));
+    }
+    start = Clock::now();
+    viewer->ZoomTo100Click();
+    static_cast<void>(viewer->grab());
+    const double again = Ms(Clock::now() - start);
+    const std::string what = opened && boxes.said.empty() ? "shown" : "refused: " + boxes.said;
+    std::printf("%.1f %.1f %.1f %ld %s\n", shown, turn, again, PeakMb(), what.c_str());
+    viewer->close();
+    delete viewer;
+    return 0;
+}
+
+// One case in a process of its own; its output line, empty when the process failed.
+std::string RunChild(const char* self, const Case& c, const fs::path& file)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string fileArg = file.string();
+    char* const argv[] = {const_cast<char*>(self), const_cast<char*>("--xml-case"), const_cast<char*>(c.name),
+                          const_cast<char*>(fileArg.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
+constexpr std::size_t kRounds = 3;
+
+void Run(const std::vector<std::string>& only)
+{
+    QTemporaryDir folder;
+    bool header = false;
+    for (const Case& c : Cases()) {
+        if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end())
+            continue;
+        if (!header) {
+            std::printf("| %-23s | %8s | %9s | %9s | %9s | %7s | %s\n", "XML document", "KB", "shown ms", "turn ms",
+                        "again ms", "peak MB", "outcome");
+            header = true;
+        }
+        const fs::path file = fs::path(folder.path().toStdString()) / (std::string(c.name) + ".xml");
+        const QByteArray bytes = c.text().toUtf8();
+        std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
+        // Medians of the rounds, each in a process of its own.
+        std::vector<double> shown, turn, again, peak;
+        char what[512] = {};
+        for (std::size_t round = 0; round < kRounds; ++round) {
+            double figures[4] = {};
+            long peakMb = 0;
+            const std::string line = RunChild("/proc/self/exe", c, file);
+            if (std::sscanf(line.c_str(), "%lf %lf %lf %ld %511[^\n]", &figures[0], &figures[1], &figures[2], &peakMb,
+                            what) < 5)
+                break;
+            shown.push_back(figures[0]);
+            turn.push_back(figures[1]);
+            again.push_back(figures[2]);
+            peak.push_back(static_cast<double>(peakMb));
+        }
+        if (shown.size() < kRounds) {
+            std::printf("| %-23s | the process failed\n", c.name);
+            continue;
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("| %-23s | %8lld | %9.1f | %9.1f | %9.1f | %7.0f | %.90s\n", c.name,
+                    static_cast<long long>(bytes.size() / 1024), median(shown), median(turn), median(again),
+                    median(peak), what);
+        std::fflush(stdout);
+    }
+}
+
+// Runs case `name` on `file` when this process is a case's child; -1 when it is not one.
+int RunIfChild(int argc, char** argv)
+{
+    if (argc != 4 || std::strcmp(argv[1], "--xml-case") != 0)
+        return -1;
+    for (const Case& c : Cases())
+        if (c.name == std::string(argv[2]))
+            return RunCase(c, argv[3]);
+    return 2;
+}
+
+}  // namespace xmlbounds
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -371,6 +699,8 @@ int main(int argc, char** argv)
         return RunFileCase(argv[2]);
     }
     QApplication app(argc, argv);
+    if (const int child = xmlbounds::RunIfChild(argc, argv); child >= 0)
+        return child;
     std::vector<std::string> only(argv + 1, argv + argc);
     if (only.size() == 1 && only[0] == "list") {
         std::printf(
@@ -379,6 +709,8 @@ int main(int argc, char** argv)
             "expr-chain-20000 expr-chain-15000 expr-parentheses-20000 expr-unary-minus-20000\n");
         for (const FileCase& c : FileCases())
             std::printf("%s ", c.name);
+        for (const xmlbounds::Case& c : xmlbounds::Cases())
+            std::printf("%s ", c.name);
         std::printf("\n");
         return 0;
     }
@@ -386,5 +718,6 @@ int main(int argc, char** argv)
     Xml(only);
     Expressions(only);
     Files(only);
+    xmlbounds::Run(only);
     return 0;
 }

@@ -2,8 +2,10 @@
 
 #include <jpeglib.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 // jerror.h needs jpeglib.h first.
@@ -58,8 +60,8 @@ bool ScanHoldsNoData(const JOCTET* data, std::size_t size)
 
 // Watches each scan as it starts. The Huffman decoder reports data that end too early, the
 // arithmetic decoder quietly reads zeros instead (a picture of nothing), so an arithmetic
-// scan without data is refused here. The scan count is bounded, because every scan, empty
-// or not, costs a pass over the whole picture.
+// scan without data is refused here. The scan count, and the scans times the pixels, are
+// bounded, because every scan, empty or not, costs a pass over the whole picture.
 struct ScanMonitor {
     jpeg_progress_mgr pub;
     int lastScan = 0;
@@ -76,7 +78,8 @@ void MonitorScans(j_common_ptr common)
     if (info->input_scan_number == monitor->lastScan)
         return;
     monitor->lastScan = info->input_scan_number;
-    if (info->input_scan_number > kMaxJpegScans)
+    const long long pixels = static_cast<long long>(info->image_width) * info->image_height;
+    if (info->input_scan_number > kMaxJpegScans || info->input_scan_number * pixels > kMaxJpegScanPixels)
         ErrorExit(common);
     if (info->arith_code && ScanHoldsNoData(info->src->next_input_byte, info->src->bytes_in_buffer))
         ErrorExit(common);
@@ -85,7 +88,7 @@ void MonitorScans(j_common_ptr common)
 // Every libjpeg call lives here. Objects with destructors stay in the caller, so the
 // jump back skips nothing.
 bool Decode(jpeg_decompress_struct* info, ErrorManager* errors, ScanMonitor* monitor,
-            const std::vector<unsigned char>& bytes, long long maxPixels, QImage* out)
+            std::span<const unsigned char> bytes, long long maxPixels, bool inks, QImage* out)
 {
     if (setjmp(errors->jump))
         return false;
@@ -96,16 +99,27 @@ bool Decode(jpeg_decompress_struct* info, ErrorManager* errors, ScanMonitor* mon
     jpeg_read_header(info, TRUE);
     if (static_cast<long long>(info->image_width) * info->image_height > maxPixels)
         return false;
-    info->out_color_space = JCS_RGB;
+    const bool fourInks = inks && (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK);
+    info->out_color_space = fourInks ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(info);
-    if (info->output_components != 3)
+    if (info->output_components != (fourInks ? 4 : 3))
         return false;
-    *out = QImage(static_cast<int>(info->output_width), static_cast<int>(info->output_height), QImage::Format_RGB888);
+    *out = QImage(static_cast<int>(info->output_width), static_cast<int>(info->output_height),
+                  fourInks ? QImage::Format_RGB32 : QImage::Format_RGB888);
     if (out->isNull())
         return false;
     while (info->output_scanline < info->output_height) {
         JSAMPROW row = out->scanLine(static_cast<int>(info->output_scanline));
         jpeg_read_scanlines(info, &row, 1);
+        if (!fourInks)
+            continue;
+        // Inks as Adobe writes them (inverted), to red, green and blue in place, as Qt's
+        // reader turns them.
+        for (JDIMENSION x = 0; x < info->output_width; ++x, row += 4) {
+            const int k = row[3];
+            const QRgb pixel = qRgb(k * row[0] / 255, k * row[1] / 255, k * row[2] / 255);
+            std::memcpy(row, &pixel, sizeof pixel);
+        }
     }
     jpeg_finish_decompress(info);
     return true;
@@ -127,13 +141,12 @@ bool ReadSmallFile(const std::filesystem::path& fileName, std::vector<unsigned c
     return in.gcount() == static_cast<std::streamsize>(bytes.size());
 }
 
-}  // namespace
-
-bool LoadJpegFile(QImage& destination, const std::filesystem::path& fileName, long long maxPixels)
+// The decoding with every guard, of pictures in four inks too with `inks`; `density` gets the
+// resolution the data name: unit (0 none, 1 per inch, 2 per centimetre) and dots across and
+// down.
+bool DecodeGuarded(QImage& destination, std::span<const unsigned char> bytes, long long maxPixels, bool inks,
+                   std::array<int, 3>& density)
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadSmallFile(fileName, bytes))
-        return false;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.pub);
@@ -142,10 +155,38 @@ bool LoadJpegFile(QImage& destination, const std::filesystem::path& fileName, lo
     ScanMonitor monitor{};
     monitor.pub.progress_monitor = MonitorScans;
     QImage decoded;
-    const bool ok = Decode(&info, &errors, &monitor, bytes, maxPixels, &decoded);
+    const bool ok = Decode(&info, &errors, &monitor, bytes, maxPixels, inks, &decoded);
+    density = {info.density_unit, info.X_density, info.Y_density};
     jpeg_destroy_decompress(&info);
     if (!ok)
         return false;
+    destination = std::move(decoded);
+    return true;
+}
+
+}  // namespace
+
+bool LoadJpegFile(QImage& destination, const std::filesystem::path& fileName, long long maxPixels)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadSmallFile(fileName, bytes))
+        return false;
+    std::array<int, 3> density{};
+    return DecodeGuarded(destination, bytes, maxPixels, false, density);
+}
+
+bool DecodeJpeg(QImage& destination, std::span<const unsigned char> bytes, long long maxPixels)
+{
+    QImage decoded;
+    std::array<int, 3> density{};
+    if (!DecodeGuarded(decoded, bytes, maxPixels, true, density))
+        return false;
+    const auto [unit, across, down] = density;
+    if (unit == 1 || unit == 2) {
+        const double perMetre = unit == 1 ? 100.0 / 2.54 : 100.0;
+        decoded.setDotsPerMeterX(static_cast<int>(perMetre * across));
+        decoded.setDotsPerMeterY(static_cast<int>(perMetre * down));
+    }
     destination = std::move(decoded);
     return true;
 }

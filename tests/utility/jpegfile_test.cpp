@@ -32,6 +32,9 @@ struct Encoding {
     // A progressive scan script of this many scans (gray only): the DC scan, then the AC
     // coefficients in bands; 0 = libjpeg's own script or none.
     int scans = 0;
+    // Four inks, written as Adobe writes them: the colour's red, green and blue as the first
+    // three, full black as the fourth.
+    bool inks = false;
 };
 
 Bytes EncodeJpeg(int width, int height, const Encoding& how)
@@ -45,8 +48,8 @@ Bytes EncodeJpeg(int width, int height, const Encoding& how)
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = how.gray ? 1 : 3;
-    info.in_color_space = how.gray ? JCS_GRAYSCALE : JCS_RGB;
+    info.input_components = how.gray ? 1 : how.inks ? 4 : 3;
+    info.in_color_space = how.gray ? JCS_GRAYSCALE : how.inks ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
     info.arith_code = how.arithmetic ? TRUE : FALSE;
@@ -70,6 +73,11 @@ Bytes EncodeJpeg(int width, int height, const Encoding& how)
             const QColor c = QuadrantColour(x, y);
             if (how.gray) {
                 row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(c.red());
+            } else if (how.inks) {
+                row[static_cast<std::size_t>(x * 4)] = static_cast<unsigned char>(c.red());
+                row[static_cast<std::size_t>(x * 4 + 1)] = static_cast<unsigned char>(c.green());
+                row[static_cast<std::size_t>(x * 4 + 2)] = static_cast<unsigned char>(c.blue());
+                row[static_cast<std::size_t>(x * 4 + 3)] = 255;
             } else {
                 row[static_cast<std::size_t>(x * 3)] = static_cast<unsigned char>(c.red());
                 row[static_cast<std::size_t>(x * 3 + 1)] = static_cast<unsigned char>(c.green());
@@ -239,6 +247,60 @@ TEST_F(JpegFile, HostilePicturesAreRefusedWithoutDecodingThemWhole)
     // Huffman-coded data taken out are refused as before.
     QImage picture = Marker();
     EXPECT_FALSE(LoadJpegFile(picture, Write("huffman_no_data.jpg", WithoutScanData(EncodeJpeg(64, 48, false, true)))));
+}
+
+// A picture above the usual pixel cap gets as many scans as kMaxJpegScanPixels leaves it, in a
+// file or from memory alike; the memory decoding gives what the file's does.
+TEST_F(JpegFile, LargerPicturesGetFewerScans)
+{
+    // 2100 x 2000: 4.2 million pixels, room for 38 scans.
+    ASSERT_EQ(kMaxJpegScanPixels / (2100 * 2000), 38);
+    struct Case {
+        int scans;
+        bool loads;
+    };
+    const Case cases[] = {{10, true}, {38, true}, {39, false}, {kMaxJpegScans, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scans);
+        const Bytes bytes = EncodeJpeg(2100, 2000, Encoding{true, true, false, c.scans});
+        QImage fromMemory = Marker();
+        EXPECT_EQ(DecodeJpeg(fromMemory, bytes, 5'000'000), c.loads);
+        QImage fromFile = Marker();
+        EXPECT_EQ(LoadJpegFile(fromFile, Write("large.jpg", bytes), 5'000'000), c.loads);
+        EXPECT_EQ(fromMemory, fromFile);
+        EXPECT_EQ(fromMemory.size(), c.loads ? QSize(2100, 2000) : Marker().size());
+    }
+    // The usual cap leaves such a picture out whatever its scans.
+    QImage picture = Marker();
+    EXPECT_FALSE(DecodeJpeg(picture, EncodeJpeg(2100, 2000, false, false)));
+    for (const bool progressive : {false, true}) {
+        const Bytes bytes = EncodeJpeg(64, 48, false, progressive);
+        QImage fromMemory;
+        QImage fromFile;
+        ASSERT_TRUE(DecodeJpeg(fromMemory, bytes));
+        ASSERT_TRUE(LoadJpegFile(fromFile, Write("small.jpg", bytes)));
+        EXPECT_EQ(fromMemory, fromFile);
+    }
+}
+
+// Pictures in four inks: from memory as Qt's reader gives them; the file loader leaves them
+// out as it always has.
+TEST_F(JpegFile, PicturesInFourInksAreDecodedFromMemoryAsQtDoes)
+{
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive);
+        const Bytes bytes = EncodeJpeg(64, 48, Encoding{false, progressive, false, 0, true});
+        QImage picture;
+        ASSERT_TRUE(DecodeJpeg(picture, bytes));
+        const QImage byQt = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "JPEG");
+        ASSERT_EQ(byQt.size(), QSize(64, 48));
+        EXPECT_EQ(picture, byQt.convertToFormat(picture.format()));
+        for (const QPoint& p : {QPoint(16, 12), QPoint(48, 12), QPoint(16, 36), QPoint(48, 36)})
+            ExpectNear(picture.pixelColor(p), QuadrantColour(p.x(), p.y()), "four inks");
+        QImage loaded = Marker();
+        EXPECT_FALSE(LoadJpegFile(loaded, Write("inks.jpg", bytes)));
+        EXPECT_EQ(loaded, Marker());
+    }
 }
 
 TEST_F(JpegFile, FilesAboveTheSizeLimitAreNotRead)

@@ -57,6 +57,65 @@ bool PageLength(const TRpDocnode& header, const char* attribute, const char* mis
     return true;
 }
 
+// The area (square millimetres) of the page (`width` x `height`) that the cells of a text item
+// cover: its letters each as wide as high, turned about their corner as the canvas turns them.
+double TextCellsOnPage(const TRpDocnode& item, double width, double height)
+{
+    // Points as the font's size, within the canvas's largest pixel size.
+    const double high = std::min(std::clamp(Number(item, "Height"), 1.0, 1e6) * 25.4 / 72,
+                                 kMaxFontPixels * 25.4 / static_cast<double>(kMeasureDpi));
+    const double wide = high * static_cast<double>(item.Text.size());
+    const double x = std::clamp(Number(item, "X"), -1e7, 1e7);
+    const double y = std::clamp(Number(item, "Y"), -1e7, 1e7);
+    const double turn = (Integer(item, "FR") % 3600) * 3.14159265358979323846 / 1800;
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    std::vector<QPointF> cell;
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {wide, 0.0}, {wide, high}, {0.0, high}})
+        cell.emplace_back(x + dx * c + dy * s, y - dx * s + dy * c);
+    // The cell clipped to the page edge by edge: a convex polygon stays one.
+    const auto clip = [&cell](auto inside, auto cross) {
+        std::vector<QPointF> kept;
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            const QPointF& a = cell[i];
+            const QPointF& b = cell[(i + 1) % cell.size()];
+            if (inside(a))
+                kept.push_back(a);
+            if (inside(a) != inside(b))
+                kept.push_back(cross(a, b));
+        }
+        cell = std::move(kept);
+    };
+    const auto atX = [](double edge) {
+        return [edge](const QPointF& a, const QPointF& b) {
+            return QPointF(edge, a.y() + (b.y() - a.y()) * (edge - a.x()) / (b.x() - a.x()));
+        };
+    };
+    const auto atY = [](double edge) {
+        return [edge](const QPointF& a, const QPointF& b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (edge - a.y()) / (b.y() - a.y()), edge);
+        };
+    };
+    clip([](const QPointF& p) { return p.x() >= 0; }, atX(0));
+    clip([width](const QPointF& p) { return p.x() <= width; }, atX(width));
+    clip([](const QPointF& p) { return p.y() >= 0; }, atY(0));
+    clip([height](const QPointF& p) { return p.y() <= height; }, atY(height));
+    double twice = 0;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const QPointF& a = cell[i];
+        const QPointF& b = cell[(i + 1) % cell.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+bool PictureWithinCaps(const QSize& size)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= kMaxRpxPictureSide &&
+           size.height() <= kMaxRpxPictureSide &&
+           static_cast<qint64>(size.width()) * size.height() <= kMaxRpxPicturePixels;
+}
+
 // Draws the items of one page; the positions of a page in millimetres become pixels here.
 class PageDrawer {
 public:
@@ -206,14 +265,20 @@ QRgb RpxColor(const QString& value)
 std::unique_ptr<TRpXDocument> TRpXDocument::FromText(const QString& text, QString& error)
 {
     std::unique_ptr<TRpXDocument> document(new TRpXDocument);
-    document->root_ = ReadRpxText(text);
+    std::optional<QString> crowdedPage;
+    document->root_ = ReadRpxText(text, kMaxRpxPageItems, crowdedPage);
     if (!document->root_) {
-        error = QStringLiteral("This is no XML report document");
+        error = !crowdedPage ? QStringLiteral("This is no XML report document")
+                             : QStringLiteral("Page %1 has more than %2 items")
+                                   .arg(*crowdedPage)
+                                   .arg(static_cast<qulonglong>(kMaxRpxPageItems));
         return nullptr;
     }
     if (!document->ReadHeader(error))
         return nullptr;
     document->CollectPages();
+    if (!document->CheckText(error))
+        return nullptr;
     return document;
 }
 
@@ -265,6 +330,39 @@ void TRpXDocument::CollectPages()
     }
 }
 
+bool TRpXDocument::CheckText(QString& error) const
+{
+    const QString type = QStringLiteral("Type");
+    for (const TRpDocnode* page : pages_) {
+        std::size_t letters = 0;
+        std::vector<const TRpDocnode*> texts;
+        for (const std::unique_ptr<TRpDocnode>& item : page->Children) {
+            if (item->Name != kItem || item->Attribute(type) != QLatin1String("text"))
+                continue;
+            letters += static_cast<std::size_t>(item->Text.size());
+            texts.push_back(item.get());
+        }
+        const auto number = [page] { return page->Attribute(QStringLiteral("Number")).trimmed(); };
+        if (letters > kMaxRpxPageLetters) {
+            error = QStringLiteral("Page %1 holds more than %2 letters of text")
+                        .arg(number())
+                        .arg(static_cast<qulonglong>(kMaxRpxPageLetters));
+            return false;
+        }
+        // Each text covers the page once at most: a page of few texts needs no more.
+        if (static_cast<double>(texts.size()) * pageWidth_ * pageHeight_ <= kMaxRpxPageTextMm2)
+            continue;
+        double cells = 0;
+        for (const TRpDocnode* item : texts)
+            cells += TextCellsOnPage(*item, pageWidth_, pageHeight_);
+        if (cells > kMaxRpxPageTextMm2) {
+            error = QStringLiteral("Page %1 holds more large text than can be drawn").arg(number());
+            return false;
+        }
+    }
+    return true;
+}
+
 QSize TRpXDocument::PictureSize(double zoom) const
 {
     const auto side = [zoom](double mm) {
@@ -296,8 +394,7 @@ QImage TRpXDocument::PagePicture(int n, double zoom, std::vector<TPageItem>* ite
                                  bool matchCase, bool images) const
 {
     const QSize size = PictureSize(zoom);
-    if (size.width() < 1 || size.height() < 1 || size.width() > kMaxRpxPictureSide ||
-        size.height() > kMaxRpxPictureSide || static_cast<qint64>(size.width()) * size.height() > kMaxRpxPicturePixels)
+    if (!PictureWithinCaps(size))
         return {};
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
@@ -313,6 +410,16 @@ QImage TRpXDocument::PagePicture(int n, double zoom, std::vector<TPageItem>* ite
     if (items)
         *items = std::move(drawn);
     return picture;
+}
+
+QImage TRpXDocument::ShownPagePicture(double zoom, std::vector<TPageItem>* items, const QString& search,
+                                      bool matchCase) const
+{
+    const QSize size = PictureSize(zoom);
+    images_->ReservePagePicture(PictureWithinCaps(size) ? static_cast<std::size_t>(size.width()) *
+                                                              static_cast<std::size_t>(size.height()) * 4
+                                                        : 0);
+    return PagePicture(shownPage_, zoom, items, search, matchCase);
 }
 
 void TRpXDocument::SetShownPage(int n)

@@ -40,6 +40,16 @@ struct TRpXIndexEntry {
 
 // Pages larger than this (millimetres) a side are refused.
 inline constexpr double kMaxRpxPageMm = 5000;
+// A page holds this many elements at most, its text items this many letters together, and
+// their letters' cells (each as wide as high, turned as drawn) cover this many square
+// millimetres of it: a dense real page (a list of 70 lines in 15 columns with its rules) has
+// some 1,200 items and 15,000 letters whose cells cover the page once at most, while a page at
+// the bounds is still drawn in a small part of a second (large letters are filled as shapes,
+// each page's worth of them some 20 ms). A document with a page past one is refused as it is
+// read.
+inline constexpr std::size_t kMaxRpxPageItems = 5000;
+inline constexpr std::size_t kMaxRpxPageLetters = 100000;
+inline constexpr double kMaxRpxPageTextMm2 = 1'000'000;
 // Page pictures larger than this are not made.
 inline constexpr int kMaxRpxPictureSide = 16384;
 inline constexpr qint64 kMaxRpxPicturePixels = 32LL * 1024 * 1024;
@@ -49,13 +59,14 @@ inline constexpr std::size_t kMaxRpxImageBytes = 64u * 1024 * 1024;
 // ones say they are not available. Half of what a document keeps: the page on show and one
 // more (a thumbnail) fit together.
 inline constexpr std::size_t kMaxRpxPageImageBytes = 128u * 1024 * 1024;
-// A document keeps its decoded pictures up to this many bytes of pixels.
+// A document keeps its decoded pictures, and the picture of the page on show, up to this many
+// bytes of pixels.
 inline constexpr std::size_t kMaxRpxKeptImageBytes = 256u * 1024 * 1024;
 
 // The pictures of a document's image items, each decoded once, straight from the item's data
-// into its image, and kept while the kept ones fit kMaxRpxKeptImageBytes (the one drawn
-// longest ago goes first, never one drawn on the page on show); items of the same data share
-// one picture.
+// into its image, and kept while the kept ones and the page picture on show fit
+// kMaxRpxKeptImageBytes (the one drawn longest ago goes first, never one drawn on the page on
+// show; room is made before a picture is decoded); items of the same data share one picture.
 class TRpXImageCache {
 public:
     explicit TRpXImageCache(std::size_t pageBytes = kMaxRpxPageImageBytes,
@@ -72,6 +83,9 @@ public:
     [[nodiscard]] QImage Picture(const TRpDocnode& item, bool lzw, std::size_t& pageBytes, bool shown = false);
     // Another page is on show: the pictures of the one before may go.
     void NewShownPage() { ++shownMark_; }
+    // The picture of the page on show takes `bytes` from now on, in place of the one before:
+    // kept pictures of other pages go until it fits beside them.
+    void ReservePagePicture(std::size_t bytes);
     // Pictures decoded so far, and the bytes of those kept.
     [[nodiscard]] long long Decodes() const { return decodes_; }
     [[nodiscard]] std::size_t KeptBytes() const { return keptBytes_; }
@@ -95,6 +109,9 @@ private:
     };
     [[nodiscard]] Slot& SlotOf(const TRpDocnode& item, bool lzw);
     void Keep(Slot& slot);
+    // Lets pictures go, the one drawn longest ago first, until `incoming` more bytes fit; never
+    // one drawn on the page on show, nor `stays`.
+    void MakeRoom(std::size_t incoming, const Slot* stays);
 
     std::unordered_map<const TRpDocnode*, Slot*> byItem_;
     std::unordered_map<Key, std::unique_ptr<Slot>, KeyHash> byData_;
@@ -102,6 +119,7 @@ private:
     std::size_t keptLimit_;
     std::list<Slot*> kept_;  // most recently drawn first
     std::size_t keptBytes_ = 0;
+    std::size_t pagePictureBytes_ = 0;
     long long decodes_ = 0;
     unsigned long long shownMark_ = 1;
 };
@@ -110,7 +128,9 @@ class TRpXDocument {
 public:
     // The document read from `text`; nullptr with `error` (English) when it has no "<QXDoc"
     // root, or its header lacks a page size ("page width missing", "page height missing") or
-    // has one that is no positive number up to kMaxRpxPageMm.
+    // has one that is no positive number up to kMaxRpxPageMm, or a page holds more than
+    // kMaxRpxPageItems elements, kMaxRpxPageLetters letters of text or kMaxRpxPageTextMm2 of
+    // letters' cells.
     [[nodiscard]] static std::unique_ptr<TRpXDocument> FromText(const QString& text, QString& error);
     // The same from a file, in the encoding it declares.
     [[nodiscard]] static std::unique_ptr<TRpXDocument> FromFile(const std::filesystem::path& fileName, QString& error);
@@ -139,6 +159,10 @@ public:
 
     // Page `n` is the one on show from now on: the pictures drawn for it stay decoded while it is.
     void SetShownPage(int n);
+    // The page on show as PagePicture draws it, its picture counted in the document's picture
+    // memory (kMaxRpxKeptImageBytes) until the next one: the caller lets the one before go first.
+    [[nodiscard]] QImage ShownPagePicture(double zoom, std::vector<TPageItem>* items = nullptr,
+                                          const QString& search = QString(), bool matchCase = false) const;
 
     // Every text item, page by page.
     [[nodiscard]] std::vector<TRpXIndexEntry> SearchIndex() const;
@@ -152,6 +176,9 @@ private:
     TRpXDocument() = default;
     [[nodiscard]] bool ReadHeader(QString& error);
     void CollectPages();
+    // False with `error` when a page's text items are past kMaxRpxPageLetters or
+    // kMaxRpxPageTextMm2.
+    [[nodiscard]] bool CheckText(QString& error) const;
 
     std::unique_ptr<TRpDocnode> root_;
     double pageWidth_ = 0;

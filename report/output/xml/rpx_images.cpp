@@ -3,6 +3,7 @@
 // they are decoded, and kept for the document's paints.
 #include "report/output/codec/lzw.h"
 #include "report/output/xml/rpx_document.h"
+#include "utility/jpegfile.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace report::output {
 namespace {
@@ -138,8 +140,16 @@ public:
     [[nodiscard]] QImage Read()
     {
         QImage picture;
-        if (!reader_.device() || !reader_.read(&picture))
+        if (!reader_.device())
             return {};
+        if (reader_.format() == "jpeg") {
+            // Through the program's own JPEG decoder, which bounds the scans: Qt's runs every
+            // one of them, each a pass over the whole picture.
+            if (!ReadJpeg(picture))
+                return {};
+        } else if (!reader_.read(&picture)) {
+            return {};
+        }
         // Drawn as it is read; pictures of fewer (or more) bits a pixel become 32-bit once
         // here instead of at every paint.
         if (picture.depth() != 32)
@@ -148,6 +158,21 @@ public:
     }
 
 private:
+    bool ReadJpeg(QImage& picture)
+    {
+        constexpr long long kMaxPixels = static_cast<long long>(kMaxRpxImageBytes / kBytesPerPixel);
+        if (!lzw_)
+            return utility::DecodeJpeg(
+                picture, std::span(reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size()), kMaxPixels);
+        if (!lzw_->seek(0))
+            return false;
+        const QByteArray data = lzw_->readAll();
+        return utility::DecodeJpeg(
+            picture,
+            std::span(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<std::size_t>(data.size())),
+            kMaxPixels);
+    }
+
     std::string bytes_;
     QByteArray raw_;
     QBuffer buffer_;
@@ -252,6 +277,8 @@ QImage TRpXImageCache::Picture(const TRpDocnode& item, bool lzw, std::size_t& pa
     }
     if (!source)
         source.emplace(item.Text, lzw);
+    // The pictures that go make room before this one's pixels are made, not after.
+    MakeRoom(*slot.pixelBytes, nullptr);
     QImage picture = source->Read();
     ++decodes_;
     // A header without the size: counted now that the pixels are there.
@@ -272,11 +299,22 @@ void TRpXImageCache::Keep(Slot& slot)
     kept_.push_front(&slot);
     slot.kept = kept_.begin();
     keptBytes_ += static_cast<std::size_t>(slot.picture.sizeInBytes());
-    // The one drawn longest ago goes first; the picture just made and those of the page on
-    // show stay.
-    for (auto it = kept_.end(); keptBytes_ > keptLimit_ && it != std::next(kept_.begin());) {
+    // A header may have told fewer pixels than were made: the picture just made stays still.
+    MakeRoom(0, &slot);
+}
+
+void TRpXImageCache::ReservePagePicture(std::size_t bytes)
+{
+    pagePictureBytes_ = bytes;
+    MakeRoom(0, nullptr);
+}
+
+void TRpXImageCache::MakeRoom(std::size_t incoming, const Slot* stays)
+{
+    const auto over = [&] { return keptBytes_ + pagePictureBytes_ + incoming > keptLimit_; };
+    for (auto it = kept_.end(); over() && it != kept_.begin();) {
         Slot* old = *--it;
-        if (old->shownMark == shownMark_)
+        if (old == stays || old->shownMark == shownMark_)
             continue;
         keptBytes_ -= static_cast<std::size_t>(old->picture.sizeInBytes());
         old->picture = QImage();

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <limits>
 #include <string_view>
 
 namespace report::output {
@@ -121,24 +122,48 @@ TRpxTag ParseRpxTag(const QString& line, TRpDocnode& node)
 
 std::unique_ptr<TRpDocnode> ReadRpxText(const QString& text)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    qsizetype at = 0;
-    while (at < lines.size() && !lines[at].trimmed().startsWith(QLatin1String("<QXDoc")))
-        ++at;
-    if (at >= lines.size())
+    std::optional<QString> crowdedPage;
+    return ReadRpxText(text, std::numeric_limits<std::size_t>::max(), crowdedPage);
+}
+
+std::unique_ptr<TRpDocnode> ReadRpxText(const QString& text, std::size_t pageElements,
+                                        std::optional<QString>& crowdedPage)
+{
+    // Lines are taken one at a time, not split all at once: a reading stopped early costs only
+    // the lines before.
+    qsizetype next = 0;
+    const auto nextLine = [&text, &next]() -> std::optional<QString> {
+        if (next > text.size())
+            return std::nullopt;
+        qsizetype end = text.indexOf(QLatin1Char('\n'), next);
+        if (end < 0)
+            end = text.size();
+        const QString line = QStringView(text).mid(next, end - next).trimmed().toString();
+        next = end + 1;
+        return line;
+    };
+    std::optional<QString> first = nextLine();
+    while (first && !first->startsWith(QLatin1String("<QXDoc")))
+        first = nextLine();
+    if (!first)
         return nullptr;
     auto root = std::make_unique<TRpDocnode>();
-    const QString first = lines[at].trimmed();
-    const TRpxTag rootTag = ParseRpxTag(first, *root);
-    if (rootTag.selfClosed || first.indexOf(QLatin1String("</QXDoc"), rootTag.end) >= 0)
+    const TRpxTag rootTag = ParseRpxTag(*first, *root);
+    if (rootTag.selfClosed || first->indexOf(QLatin1String("</QXDoc"), rootTag.end) >= 0)
         return root;
     std::vector<TRpDocnode*> open{root.get()};
-    for (++at; at < lines.size() && !open.empty(); ++at) {
-        const QString line = lines[at].trimmed();
+    // The page being read (its place in `open`, 0 outside any) and the elements it holds so far:
+    // the bound is met while reading, before a crowded page costs its whole tree.
+    std::size_t pageLevel = 0;
+    std::size_t inPage = 0;
+    for (std::optional<QString> read = nextLine(); read && !open.empty(); read = nextLine()) {
+        const QString& line = *read;
         if (line.size() < 3)
             continue;
         if (line.startsWith(QLatin1String("</"))) {
             open.pop_back();
+            if (open.size() <= pageLevel)
+                pageLevel = 0;
             continue;
         }
         // Declarations and comments are no elements.
@@ -153,8 +178,16 @@ std::unique_ptr<TRpDocnode> ReadRpxText(const QString& text)
             const bool closed = tag.selfClosed || line.indexOf(QLatin1String("</") + child->Name, tag.end) >= 0;
             TRpDocnode* added = child.get();
             current.Children.push_back(std::move(child));
+            if (pageLevel > 0 && ++inPage > pageElements) {
+                crowdedPage = open[pageLevel]->Attribute(QStringLiteral("Number")).trimmed();
+                return nullptr;
+            }
             if (!closed)
                 open.push_back(added);
+            if (!closed && pageLevel == 0 && added->Name == QLatin1String("Page")) {
+                pageLevel = open.size() - 1;
+                inPage = 0;
+            }
             continue;
         }
         const qsizetype stop = line.indexOf(QLatin1Char('<'));

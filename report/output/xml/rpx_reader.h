@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace report::output {
@@ -43,6 +44,10 @@ public:
 // the current element ("</..."), opens a child of it ("<...") or adds to its text (up to a
 // "<"). Reading ends when the root is closed or the text ends. nullptr without "<QXDoc".
 [[nodiscard]] std::unique_ptr<TRpDocnode> ReadRpxText(const QString& text);
+// The same, stopping as soon as a "Page" element holds more than `pageElements` elements (at
+// any depth): then nullptr, with `crowdedPage` set to that page's "Number".
+[[nodiscard]] std::unique_ptr<TRpDocnode> ReadRpxText(const QString& text, std::size_t pageElements,
+                                                      std::optional<QString>& crowdedPage);
 
 struct TRpxTag {
     qsizetype end = 0;        // where the tag ends in its line: after its ">", or the line's length

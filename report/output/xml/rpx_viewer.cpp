@@ -180,11 +180,12 @@ void TRpXStandardViewer::AttachDocument(std::unique_ptr<TRpXDocument> document, 
     thumbModel_->Invalidate();
     SetThumbRows(PageCount());
     UpdateThumbs();
-    if (fit_ == Fit::Page)
-        ZoomToFitClick();
-    else if (fit_ == Fit::Width)
-        ZoomToWidthClick();
-    else
+    // The zoom for the new page's size; the page is drawn once, when it is shown.
+    if (document_ && fit_ == Fit::Page)
+        zoom_ = std::max(kMinZoom, PageFitZoom());
+    else if (document_ && fit_ == Fit::Width)
+        zoom_ = std::max(kMinZoom, WidthFitZoom());
+    if (PageCount() < 1)
         Redraw();
     GoToPage(1);
 }
@@ -232,18 +233,28 @@ void TRpXStandardViewer::SetZoom(double zoom)
     Redraw();
 }
 
+double TRpXStandardViewer::PageFitZoom() const
+{
+    return (pageArea_->height() - 30) * 100.0 / (document_->PageHeight() * kPixelsPerMm);
+}
+
+double TRpXStandardViewer::WidthFitZoom() const
+{
+    return (pageArea_->width() - 25) * 100.0 / (document_->PageWidth() * kPixelsPerMm);
+}
+
 void TRpXStandardViewer::ZoomToFitClick()
 {
     fit_ = Fit::Page;
     if (document_)
-        SetZoom((pageArea_->height() - 30) * 100.0 / (document_->PageHeight() * kPixelsPerMm));
+        SetZoom(PageFitZoom());
 }
 
 void TRpXStandardViewer::ZoomToWidthClick()
 {
     fit_ = Fit::Width;
     if (document_)
-        SetZoom((pageArea_->width() - 25) * 100.0 / (document_->PageWidth() * kPixelsPerMm));
+        SetZoom(WidthFitZoom());
 }
 
 void TRpXStandardViewer::ZoomTo100Click()
@@ -280,7 +291,9 @@ void TRpXStandardViewer::Redraw()
     }
     std::vector<TPageItem> items;
     document_->SetShownPage(page_);
-    QImage picture = document_->PagePicture(page_, zoom_, &items, searchText_, matchCase_);
+    // The page picture before goes first: two of them never live together.
+    image_->ReleasePicture();
+    QImage picture = document_->ShownPagePicture(zoom_, &items, searchText_, matchCase_);
     if (picture.isNull()) {
         StatusPanel(3).setText(tr("The page is too large to be shown at this zoom"));
         items.clear();

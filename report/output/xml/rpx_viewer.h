@@ -47,6 +47,8 @@ public:
     explicit TRpXPageImage(QWidget* parent = nullptr);
 
     void SetPicture(QImage picture, std::vector<TPageItem> items);
+    // Lets the picture go before the next one is made; SetPicture follows before any paint.
+    void ReleasePicture() { picture_ = QImage(); }
     [[nodiscard]] const QImage& Picture() const { return picture_; }
     [[nodiscard]] const std::vector<TPageItem>& Items() const { return items_; }
     // The control item at `at`, else the band there; nullptr over neither.
@@ -115,6 +117,9 @@ private:
     enum class Fit : std::uint8_t { None, Width, Page };
 
     void SetZoom(double zoom);
+    // The zooms that fit the page's height, or its width, in the page area (with a document).
+    [[nodiscard]] double PageFitZoom() const;
+    [[nodiscard]] double WidthFitZoom() const;
     void Redraw();
     void UpdateStatusBar();
     void UpdateThumbs();

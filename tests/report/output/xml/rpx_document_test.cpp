@@ -4,8 +4,10 @@
 #include "report/output/canvas/trace_canvas.h"
 #include "report/output/codec/lzw.h"
 #include "tests/support/hostile_documents.h"
+#include "utility/jpegfile.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -588,6 +591,215 @@ TEST(TRpXDocumentTest, GiantTurnedTextsAroundThePageAreLeftOutOrCutToIt)
     EXPECT_EQ(document->Fonts().FontsMade(), made);
 }
 
+// `count` text items of `letters` letters each in a size of `height` points.
+QString Texts(int count, int letters, int height = 8)
+{
+    QString items;
+    const QString text(letters, QLatin1Char('W'));
+    for (int i = 0; i < count; ++i)
+        items += QStringLiteral("<Item Type=\"text\" X=\"%1\" Y=\"%2\" Height=\"%3\">%4</Item>\n")
+                     .arg(i % 200)
+                     .arg(i % 290)
+                     .arg(height)
+                     .arg(text);
+    return items;
+}
+
+// A page past a bound (elements, letters, letters' cells) is refused as the document is read,
+// with the page named; at the bound it is read. Pictures' data are no letters, and pages are
+// bounded one by one, not the document.
+TEST(TRpXDocumentTest, PagesPastTheirBoundsAreRefusedAsTheyAreRead)
+{
+    constexpr int kItems = static_cast<int>(kMaxRpxPageItems);
+    constexpr int kLetters = static_cast<int>(kMaxRpxPageLetters);
+    const QString a4 = QStringLiteral("<Header Pagewidth=\"210\" Pageheight=\"297\"/>");
+    const QString small = QStringLiteral("<Header Pagewidth=\"100\" Pageheight=\"100\"/>");
+    // One letter of 5000 points at (i, i) covers the A4 page (62,370 mm²) but its left and top
+    // i mm: 17 of them cover 992,834 mm² of it, 18 1,046,874; on a page of 100 mm a side, 18
+    // of them cover some 140,000 mm². A text of 20 points and 20 letters, 7 mm by 141 mm,
+    // covers some 690 mm² where it is put; one of 60 points some 2,340.
+    struct Row {
+        const char* name;
+        std::vector<QString> pages;
+        QString header;
+        const char* error;  // nullptr: read
+    };
+    const Row rows[] = {
+        {"items at the bound", {Texts(kItems, 1)}, a4, nullptr},
+        {"one item more", {Texts(kItems + 1, 1)}, a4, "Page 1 has more than 5000 items"},
+        {"one more on page 2", {Texts(3, 1), Texts(kItems + 1, 1)}, a4, "Page 2 has more than 5000 items"},
+        {"nested elements count",
+         {Texts(kItems - 1, 1) + QStringLiteral("<Item Type=\"band\">\n<A/>\n<A/>\n</Item>")},
+         a4,
+         "Page 1 has more than 5000 items"},
+        {"letters at the bound", {Texts(10, kLetters / 10, 1)}, a4, nullptr},
+        {"one letter more",
+         {Texts(10, kLetters / 10, 1) + Texts(1, 1, 1)},
+         a4,
+         "Page 1 holds more than 100000 letters of text"},
+        {"picture data are no letters",
+         {QStringLiteral("<Item Type=\"image\">%1</Item>").arg(QString(3 * kLetters, QLatin1Char('A')))},
+         a4,
+         nullptr},
+        {"17 giant letters", {Texts(17, 1, 5000)}, a4, nullptr},
+        {"18 giant letters", {Texts(18, 1, 5000)}, a4, "Page 1 holds more large text than can be drawn"},
+        {"18 giant letters on a small page", {Texts(18, 1, 5000)}, small, nullptr},
+        {"18 giant letters beside the page",
+         {Texts(18, 1, 5000)
+              .replace(QLatin1String("X=\""), QLatin1String("X=\"-"))
+              .replace(QLatin1String("Height"), QLatin1String("FR=\"900\" Height"))},
+         a4,
+         nullptr},
+        {"1000 texts of 20 points", {Texts(1000, 20, 20)}, a4, nullptr},
+        {"1000 texts of 60 points", {Texts(1000, 20, 60)}, a4, "Page 1 holds more large text than can be drawn"},
+        {"many pages", std::vector<QString>(kItems + 1, Texts(1, 1)), a4, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString error;
+        const auto document = TRpXDocument::FromText(Document(row.pages, row.header), error);
+        if (!row.error) {
+            ASSERT_NE(document, nullptr) << error.toStdString();
+            EXPECT_EQ(document->PageCount(), static_cast<int>(row.pages.size()));
+            continue;
+        }
+        EXPECT_EQ(document, nullptr);
+        EXPECT_EQ(error, QString::fromUtf8(row.error));
+    }
+}
+
+// The picture of the page on show counts in the document's picture memory: kept pictures of
+// other pages go to make room for it, the one drawn longest ago first; those of the page on
+// show stay.
+TEST(TRpXDocumentTest, ThePagePictureOnShowCountsWithTheKeptPictures)
+{
+    const auto document = FivePictures();
+    ASSERT_NE(document, nullptr);
+    const std::vector<const TRpDocnode*> nodes = ItemsOf(*document);
+    ASSERT_EQ(nodes.size(), 5u);
+    TRpXImageCache cache(kMaxRpxPageImageBytes, 4 * kPicturePixels);
+    static_cast<void>(PageShows(cache, nodes, 0, 3));
+    EXPECT_EQ(cache.KeptBytes(), 4 * kPicturePixels);
+    cache.ReservePagePicture(2 * kPicturePixels);
+    EXPECT_EQ(cache.KeptBytes(), 2 * kPicturePixels);
+    // 2 and 3 stayed: drawn again, nothing is decoded; 0 is decoded again, and 2 goes for it.
+    EXPECT_EQ(PageShows(cache, nodes, 2, 3), (std::vector<bool>{true, true}));
+    EXPECT_EQ(cache.Decodes(), 4);
+    EXPECT_EQ(PageShows(cache, nodes, 0, 0), std::vector<bool>{true});
+    EXPECT_EQ(cache.Decodes(), 5);
+    EXPECT_EQ(cache.KeptBytes(), 2 * kPicturePixels);
+    EXPECT_EQ(PageShows(cache, nodes, 3, 3), std::vector<bool>{true});
+    EXPECT_EQ(cache.Decodes(), 5);
+    // Pictures of the page on show stay, however large the page picture.
+    std::size_t used = 0;
+    for (std::size_t i = 3; i <= 4; ++i)
+        EXPECT_FALSE(cache.Picture(*nodes[i], true, used, true).isNull());
+    cache.ReservePagePicture(4 * kPicturePixels);
+    EXPECT_EQ(cache.KeptBytes(), 2 * kPicturePixels);
+    cache.NewShownPage();
+    cache.ReservePagePicture(3 * kPicturePixels);
+    EXPECT_EQ(cache.KeptBytes(), kPicturePixels);
+    cache.ReservePagePicture(0);
+    EXPECT_EQ(PageShows(cache, nodes, 0, 2), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(cache.KeptBytes(), 4 * kPicturePixels);
+}
+
+// The bytes of `jpeg` with its smallest first scan of AC coefficients (a scan that sets them
+// whatever came before, so it may come again), with the tables written before it, repeated
+// before the end until it has `scans`.
+QByteArray WithScansRepeated(QByteArray jpeg, int scans)
+{
+    const QByteArray sos("\xFF\xDA", 2);
+    const qsizetype end = jpeg.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    QByteArray chosen;
+    qsizetype previousEnd = -1;  // where the scan before ends
+    for (qsizetype at = jpeg.indexOf(sos); at >= 0 && at < end; at = jpeg.indexOf(sos, at + 2)) {
+        const auto length = static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+        // Coded data run up to a marker that is neither a stuffed byte nor a restart.
+        qsizetype dataEnd = at + 2 + length;
+        while (dataEnd + 1 < jpeg.size() &&
+               !(static_cast<unsigned char>(jpeg[dataEnd]) == 0xFF && jpeg[dataEnd + 1] != 0 &&
+                 (static_cast<unsigned char>(jpeg[dataEnd + 1]) & 0xF8) != 0xD0))
+            ++dataEnd;
+        const auto components = static_cast<unsigned char>(jpeg[at + 4]);
+        const auto first = static_cast<unsigned char>(jpeg[at + 5 + 2 * components]);
+        const auto approximation = static_cast<unsigned char>(jpeg[at + 7 + 2 * components]);
+        if (previousEnd > 0 && first > 0 && approximation >> 4 == 0 &&
+            (chosen.isEmpty() || dataEnd - previousEnd < chosen.size()))
+            chosen = jpeg.mid(previousEnd, dataEnd - previousEnd);
+        previousEnd = dataEnd;
+    }
+    for (auto have = jpeg.count(sos); !chosen.isEmpty() && have < scans; ++have)
+        jpeg.insert(end, chosen);
+    return jpeg;
+}
+
+// `picture` as a progressive JPEG of `dpi` (ten scans), one of them repeated until it has
+// `scans`.
+QByteArray ProgressiveJpeg(const QImage& picture, int scans, int dpi = 96)
+{
+    QImage saved = picture;
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    saved.setDotsPerMeterX(dotsPerMeter);
+    saved.setDotsPerMeterY(dotsPerMeter);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(saved));
+    bytes = WithScansRepeated(bytes, scans);
+    EXPECT_EQ(bytes.count(QByteArray("\xFF\xDA", 2)), std::max<qsizetype>(scans, 10));
+    return bytes;
+}
+
+// JPEG pictures are decoded under the program's own bound on scans, plain or LZW coded alike,
+// and drawn at the resolution they name.
+TEST(TRpXDocumentTest, JpegPicturesHaveTheirScansBounded)
+{
+    const QImage picture = Gradient(30, 30);
+    struct Row {
+        int scans;
+        int dpi;
+        const char* line;
+    };
+    const Row rows[] = {
+        {12, 96, "DrawPicture 38,76,68,106 30x30"},
+        {utility::kMaxJpegScans, 96, "DrawPicture 38,76,68,106 30x30"},
+        {utility::kMaxJpegScans + 1, 96, "TextOut 38,76 \"Image not available\""},
+        {500, 96, "TextOut 38,76 \"Image not available\""},
+        {12, 300, "DrawPicture 38,76,48,86 30x30"},
+    };
+    for (const Row& row : rows) {
+        const QByteArray jpeg = ProgressiveJpeg(picture, row.scans, row.dpi);
+        for (const bool lzw : {false, true}) {
+            SCOPED_TRACE(std::to_string(row.scans) + (lzw ? " scans, LZW" : " scans"));
+            const std::vector<std::string> lines =
+                Trace(QStringLiteral("<Item Type=\"image\" X=\"10\" Y=\"20\"%1>%2</Item>")
+                          .arg(lzw ? QStringLiteral(" Cmp=\"lzw\"") : QString(),
+                               lzw ? LzwHex(jpeg) : QString::fromStdString(Hex(jpeg))));
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind(row.line, 0), 0u) << lines[0];
+        }
+    }
+    // What is drawn is the picture the JPEG holds, as Qt's reader gives it.
+    const QByteArray jpeg = ProgressiveJpeg(picture, 0);
+    const QImage decoded = RpxImage(LzwHex(jpeg), true);
+    const QImage byQt = QImage::fromData(jpeg, "JPEG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(decoded.size(), QSize(30, 30));
+    ASSERT_EQ(byQt.size(), QSize(30, 30));
+    EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+    int largest = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const QRgb a = decoded.pixel(x, y);
+            const QRgb b = byQt.pixel(x, y);
+            largest = std::max(
+                {largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(largest, 1);
+}
+
 TEST(TRpXDocumentTest, ClickableItemsAndTheSearchIndex)
 {
     const auto document = Open(Document(
@@ -655,6 +867,41 @@ TEST(TRpXDocumentTest, DamagedDocumentsAreDrawnSafely)
         static_cast<void>(document->SearchIndex());
         static_cast<void>(document->PagePicture(1, 10));
     }
+}
+
+}  // namespace
+}  // namespace report::output
+
+namespace report::output {
+namespace {
+
+// Damaged documents whose page is just within or just past the bound of its letters' cells:
+// those past it are refused with its message, the rest read and drawn.
+TEST(TRpXDocumentTest, DamagedDocumentsAtTheBoundsAreReadOrRefused)
+{
+    // Giant letters that cover the page but a corner: 17 of them within the bound, 18 past it.
+    const std::string fixtures[] = {Document({Texts(17, 1, 5000) + Texts(40, 1, 20)}).toStdString(),
+                                    Document({Texts(18, 1, 5000) + Texts(40, 1, 20)}).toStdString()};
+    std::mt19937 random(4321);
+    int refused = 0;
+    int read = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = fixtures[round % 2];
+        for (int f = 0, flips = 1 + static_cast<int>(random() % 4); f < flips; ++f)
+            bytes[random() % bytes.size()] = "0123456789\"=<>/ -.eE"[random() % 20];
+        QString error;
+        const auto document = TRpXDocument::FromText(QString::fromStdString(bytes), error);
+        if (!document) {
+            EXPECT_FALSE(error.isEmpty());
+            refused += error.contains(QLatin1String("large text"));
+            continue;
+        }
+        ++read;
+        TraceCanvas canvas;
+        static_cast<void>(document->DrawPage(1, 100, canvas));
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(read, 0);
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST(RpxReaderTest, DamagedDocumentsAreReadSafely)
         "<Page Number=\"1\">\n<Item Type=\"text\" X=\"10\" Y=\"20\" Height=\"5\" Text=\"a=b\">Jazda</Item>\n"
         "<Item Type=\"image\" Cmp=\"lzw\">80 18 4C 46 38 08</Item>\n</Page>\n</QXDoc>\n";
     const std::size_t before = LiveDocnodes();
+    int stopped = 0;
     std::mt19937 random(1234);
     for (int round = 0; round < 2000; ++round) {
         std::string bytes = fixture;
@@ -125,10 +126,62 @@ TEST(RpxReaderTest, DamagedDocumentsAreReadSafely)
             bytes.resize(random() % bytes.size());
         QString text;
         QString error;
-        if (DecodeRpxBytes(QByteArray::fromStdString(bytes), text, error))
-            static_cast<void>(ReadRpxText(text));
+        if (!DecodeRpxBytes(QByteArray::fromStdString(bytes), text, error))
+            continue;
+        static_cast<void>(ReadRpxText(text));
+        // And with a bound the fixture's page is at: damage may take it past or end it early.
+        std::optional<QString> crowded;
+        static_cast<void>(ReadRpxText(text, 2, crowded));
+        stopped += crowded.has_value();
     }
     EXPECT_EQ(LiveDocnodes(), before);
+    EXPECT_GT(stopped, 0);
+    EXPECT_LT(stopped, 2000);
+}
+
+// A page's elements, at any depth, are counted as they are read: the reading stops at the first
+// past the bound, names the page and frees what it read; elements outside pages and pages
+// after pages count nothing.
+TEST(RpxReaderTest, ReadingStopsAtThePageWithTooManyElements)
+{
+    struct Row {
+        const char* body;
+        const char* crowded;  // nullptr: read whole
+    };
+    const Row rows[] = {
+        {"<Page Number=\"1\">\n<Item/>\n<Item/>\n<Item/>\n</Page>", nullptr},
+        {"<Page Number=\"1\">\n<Item/>\n<Item/>\n<Item/>\n<Item/>\n</Page>", "1"},
+        {"<Page Number=\"1\">\n<Item/>\n<Item/>\n</Page>\n<Page Number=\" 7 \">\n<Item/>\n<Item/>\n<Item/>\n"
+         "<Item/>\n</Page>",
+         "7"},
+        // Two pages of three each, and elements outside any page.
+        {"<Page Number=\"1\">\n<Item/>\n<Item/>\n<Item/>\n</Page>\n<Page Number=\"2\">\n<Item/>\n<Item/>\n"
+         "<Item/>\n</Page>\n<A/>\n<A/>\n<A/>\n<A/>\n<A/>",
+         nullptr},
+        // Nested elements count where they are.
+        {"<Page Number=\"3\">\n<Item>\n<Item>\n<Item/>\n<Item/>\n</Item>\n</Item>\n</Page>", "3"},
+        {"<Page>\n<Item/>\n<Item/>\n<Item/>\n<Item/>\n</Page>", ""},
+        {"<Page Number=\"1\"/>\n<A/>\n<A/>\n<A/>\n<A/>", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        const QString text =
+            QStringLiteral("<QXDoc>\n") + QString::fromLatin1(row.body) + QStringLiteral("\n</QXDoc>\n");
+        const std::size_t before = LiveDocnodes();
+        std::optional<QString> crowded;
+        {
+            const auto root = ReadRpxText(text, 3, crowded);
+            EXPECT_EQ(root == nullptr, row.crowded != nullptr);
+            if (root) {
+                EXPECT_EQ(Shape(*root), Shape(*ReadRpxText(text)));
+            }
+        }
+        EXPECT_EQ(LiveDocnodes(), before);
+        ASSERT_EQ(crowded.has_value(), row.crowded != nullptr);
+        if (crowded) {
+            EXPECT_EQ(*crowded, QString::fromLatin1(row.crowded));
+        }
+    }
 }
 
 TEST(RpxReaderTest, AVeryDeepDocumentIsReadAndReleased)

@@ -270,6 +270,45 @@ TEST_F(RpxViewerTest, ABadFileIsReportedAndTheDocumentStays)
     EXPECT_EQ(Panel(2), QStringLiteral("lista.xml"));
 }
 
+// A document with a page past a bound is refused the way a damaged one is: its message in a
+// box, and the document on show stays.
+TEST_F(RpxViewerTest, APagePastItsBoundsIsReportedAndTheDocumentStays)
+{
+    const auto page = [](const QString& items) {
+        return QStringLiteral("<QXDoc>\n<Header Pagewidth=\"210\" Pageheight=\"297\"/>\n<Page Number=\"1\">\n") +
+               items + QStringLiteral("</Page>\n</QXDoc>\n");
+    };
+    QString crowded;
+    for (std::size_t i = 0; i <= kMaxRpxPageItems; ++i)
+        crowded += QStringLiteral("<Item Type=\"graphic\" SP=\"8\" Width=\"200\" Height=\"280\"/>\n");
+    const QString wordy = QStringLiteral("<Item Type=\"text\" Height=\"8\">%1</Item>\n")
+                              .arg(QString(static_cast<qsizetype>(kMaxRpxPageLetters) + 1, QLatin1Char('W')));
+    QString giant;
+    for (int i = 0; i < 20; ++i)
+        giant += QStringLiteral("<Item Type=\"text\" Height=\"4000\">W</Item>\n");
+    struct Row {
+        QString text;
+        const char* message;
+    };
+    const Row rows[] = {
+        {page(crowded), "Page 1 has more than 5000 items"},
+        {page(wordy), "Page 1 holds more than 100000 letters of text"},
+        {page(giant), "Page 1 holds more large text than can be drawn"},
+    };
+    QTemporaryDir folder;
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "duzy.xml";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << row.text.toStdString();
+        testsupport::MessageRecorder messages;
+        EXPECT_FALSE(viewer_->OpenFile(file));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, row.message);
+        EXPECT_EQ(Panel(1), QStringLiteral("Page: 1 of 3"));
+        EXPECT_EQ(Panel(2), QStringLiteral("lista.xml"));
+    }
+}
+
 TEST_F(RpxViewerTest, AGoodFileReplacesTheDocument)
 {
     QTemporaryDir folder;
