@@ -10,12 +10,15 @@
 #include "utility/dos_ext.h"
 #include "utility/paths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -411,6 +414,45 @@ TEST_F(OpenCardTest, TheKk1MenuConvertsTheFolderOfThePickedFileAndKeepsTheCardSh
     window.Przetw1->trigger();
     EXPECT_TRUE(boxes_.Messages().empty());
     EXPECT_EQ(kk1.entryList({QStringLiteral("*.KK1")}, QDir::Files).size(), 2);
+}
+
+// The folder search and the conversion let window messages run after every file; the
+// hourglass is up whenever they do, from the search's first file to the last file converted.
+TEST_F(OpenCardTest, TheHourglassStaysUpThroughTheWholeFolderSearchAndConversion)
+{
+    const fs::path source = Path("wiele");
+    const Bytes image = ImageBytes(NowakCard().Surname("Kowalski").Image());
+    for (int i = 0; i < 12; ++i)
+        WriteFile(source / ("obraz" + std::to_string(i) + ".bin"), image);
+    WriteFile(source / "karta.DDD", DddBytes(NowakCard().Image()));
+
+    // Looks at the cursor each time messages run, from the file dialog's close on.
+    std::vector<bool> hourglass;
+    bool looking = false;
+    std::function<void()> look = [&] {
+        if (!looking)
+            return;
+        hourglass.push_back(QApplication::overrideCursor() != nullptr);
+        QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    };
+    app::Tf_tcGlow window;
+    testsupport::OnModalDialog([&](QDialog& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(Shown(source / "karta.DDD"));
+        dialog.accept();
+        looking = true;
+        QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    });
+    boxes_.QueueAnswers({true});
+    window.Przetw1->trigger();
+    looking = false;
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(boxes_.TextsOf(MessageKind::Confirmation),
+              std::vector<std::string>{Pl("Czy utworzyć 13 plików na KK1 ? (za wyjątkiem plików DDD)")});
+    // Each file searched, and each converted, lets messages run.
+    EXPECT_GE(hourglass.size(), 13u);
+    EXPECT_EQ(std::count(hourglass.begin(), hourglass.end(), false), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The window shows sooner without them: each dialog is made when it is first wanted, once.

@@ -32,4 +32,12 @@ const std::vector<std::uint8_t>& DeflateMemo::Deflated(std::span<const std::uint
     return replaced.coded;
 }
 
+std::size_t DeflateMemo::KeptBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Entry& entry : entries_)
+        bytes += entry.plain.size() + entry.coded.size();
+    return bytes;
+}
+
 }  // namespace report::output

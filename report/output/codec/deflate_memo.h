@@ -18,6 +18,8 @@ public:
 
     // Deflate(plain), kept until the next call.
     [[nodiscard]] const std::vector<std::uint8_t>& Deflated(std::span<const std::uint8_t> plain);
+    // Bytes of the inputs and streams kept.
+    [[nodiscard]] std::size_t KeptBytes() const;
 
 private:
     struct Entry {

@@ -169,6 +169,32 @@ TEST_F(LabelTest, WordWrapTakesACharacterALineWhenNoneFits)
     EXPECT_EQ(label.FormattedLines(), Lines{""});
 }
 
+// Measured for real, a new line is measured from its own start: a narrow word that fits the
+// control alone goes whole on the line after a wide one.
+TEST_F(LabelTest, AWordThatFitsItsOwnLineIsNotCutAfterABreak)
+{
+    struct Row {
+        std::string text;
+        std::string widest;  // the control is as wide as the report measures this
+        Lines lines;
+    };
+    const Row rows[] = {
+        {"WWW iiiiiiiiiiiiiiii", "iiiiiiiiiiiiiiii", {"WWW ", "iiiiiiiiiiiiiiii"}},
+        {"WWWW iiiiiiiiiiiiiiiiiiiiiiii", "iiiiiiiiiiiiiiiiiiiiiiii", {"WWWW ", "iiiiiiiiiiiiiiiiiiiiiiii"}},
+    };
+    StartReport();
+    MeasureForReal();
+    const output::FontSpec font{.face = "Arial", .points = 10};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        TRpLabel& label = Place(0, 0, report_->TextWidth(font, row.widest), 16);
+        label.SetFont(font);
+        label.SetCaption(row.text);
+        EXPECT_EQ(label.FormattedLines(), row.lines);
+        band_->FreePrintable(label);
+    }
+}
+
 TEST_F(LabelTest, AutoSizeKeepsOneLineAndTakesItsWidth)
 {
     StartReport();

@@ -488,6 +488,34 @@ TEST_F(BandPrintTest, PagesBeforeTheLastKeepTheirFooterRoom)
     EXPECT_TRUE(summary[0].starts_with("page 2 col 1 at 100,100")) << summary[0];
 }
 
+TEST_F(BandPrintTest, ABottomAlignedSummarySinksOnItsPageAboveTheFooterRoom)
+{
+    // One column, 3 rows: the Summary (56 high) ends where the footers' room (from 2812) begins,
+    // or at the bottom margin (2870) when the last page has no footers.
+    struct Case {
+        bool lastPageFooter;
+        const char* summary;
+    };
+    const Case cases[] = {{true, "page 1 col 1 at 100,2756"}, {false, "page 1 col 1 at 100,2814"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastPageFooter);
+        log_.clear();
+        Build();
+        report_->Page.SetColumns(1);
+        report_->LastPageFooter = c.lastPageFooter;
+        Band("SummaryBand1").ForceNewPage = false;
+        Band("SummaryBand1").AlignToBottom = true;
+        Run(3);
+        const auto summary = Prints("SummaryBand1");
+        ASSERT_EQ(summary.size(), 1u);
+        EXPECT_TRUE(summary[0].starts_with(c.summary)) << summary[0];
+        const auto footers = Prints("PageFooterBand1");
+        ASSERT_FALSE(footers.empty());
+        EXPECT_TRUE(footers[0].starts_with("page 1 col 1 at 100,2812")) << footers[0];
+        DropReport();
+    }
+}
+
 TEST_F(BandPrintTest, PageAndColumnNumbersFollowThePaging)
 {
     using report::expr::TRpEvElementConstant;

@@ -5,6 +5,8 @@
 #include "report/output/printer/rp_printer.h"
 #include "tests/report/engine/printing/loop_fixture.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +177,29 @@ TEST_F(NeedDataLoopTest, CancelEndsAtOnceWhileStopStillPrintsTheSummary)
         // The last page still gets its footer.
         EXPECT_EQ(Prints("PageFooterBand1").size(), 1u);
     }
+}
+
+// A row that moves the progress figure lets the window messages posted meanwhile run before
+// the next row, however soon that comes: a Cancel pressed then is seen at once.
+TEST_F(NeedDataLoopTest, MessagesPostedInARowThatMovesTheFigureRunBeforeTheNextRow)
+{
+    constexpr int kRows = 50;  // 2 percent a row: each row moves the figure
+    Build();
+    report_->Controller().NeedDataRows = kRows;
+    std::vector<int> handled;  // the calls whose message has run
+    std::vector<int> missed;   // the calls that found the message of the call before not run
+    FeedRows(kRows, [&](int call) {
+        if (call > 1 && (handled.empty() || handled.back() != call - 1))
+            missed.push_back(call);
+        if (call <= kRows)
+            QMetaObject::invokeMethod(
+                qApp, [&handled, call] { handled.push_back(call); }, Qt::QueuedConnection);
+    });
+    Run();
+    EXPECT_EQ(Prints("DetailBand1").size(), static_cast<std::size_t>(kRows));
+    EXPECT_TRUE(missed.empty()) << missed.size() << " rows began before the messages of the row before ran";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(handled.size(), static_cast<std::size_t>(kRows));
 }
 
 TEST_F(NeedDataLoopTest, CancelledReportPrintsNothing)

@@ -6,6 +6,8 @@
 #include "tests/support/memory_table.h"
 #include "tests/support/program_bands.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -98,6 +100,32 @@ TEST_F(SubDetailTest, SubDetailPrintsItsRowsBeforeOrAfterEachMasterRow)
                                                         : std::vector<std::string>{"DetailBand1", "SH", "S", "SF"};
         EXPECT_EQ(Only(names, BandNames(*report_)), listed);
     }
+}
+
+// A sub-level runs the progress figure to 100 at its end; the master's row that follows puts
+// the master's own figure back, even when that figure has not moved since its last row.
+TEST_F(SubDetailTest, TheMastersFigureComesBackAfterEachSubLevel)
+{
+    BuildWithSubDetail(3, 2);
+    report_->Controller().NeedDataRows = 400;  // 3 rows of 400: the master's figure stays 0
+    Run();
+    EXPECT_EQ(progress_, (std::vector<int>{2, 4, 100, 0, 2, 4, 100, 0, 2, 4, 100, 0, 100}));
+}
+
+// Cancel pressed while a master row prints reaches the run as a window message: the sub-level
+// that starts next handles its messages first and prints nothing.
+TEST_F(SubDetailTest, ACancelPressedDuringAMasterRowEndsTheRunBeforeItsSubLevelPrints)
+{
+    BuildWithSubDetail(10, 3);
+    Band("DetailBand1").BeforePrint = [this](TRpCustomBand&, bool&) {
+        QMetaObject::invokeMethod(
+            qApp, [this] { paging_->Cancel(); }, Qt::QueuedConnection);
+    };
+    Run();
+    EXPECT_TRUE(paging_->Cancelled());
+    EXPECT_EQ(Prints("DetailBand1").size(), 1u);
+    EXPECT_TRUE(Prints("SH").empty());
+    EXPECT_TRUE(Prints("S").empty());
 }
 
 TEST_F(SubDetailTest, StopAskedForDuringAMasterRowEndsItsSubLevelsAndRows)

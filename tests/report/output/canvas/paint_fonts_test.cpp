@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace report::output {
 
 using namespace testsupport;
@@ -63,6 +66,43 @@ TEST(PaintFonts, FontsPastTheBoundTakeTheNearestOfTheirFaceElseOfThePaint)
         EXPECT_DOUBLE_EQ(static_cast<double>(choice.factor), static_cast<double>(row.factor));
     }
     EXPECT_EQ(fonts.Made(), 3u);
+}
+
+// Texts in a row that differ from the one before in one thing only: within the bound, each is
+// drawn in the font and at the scale it asks for, never in the one before.
+TEST(PaintFonts, EachTextInARowGetsItsOwnFontAndScale)
+{
+    struct Row {
+        const char* name;
+        std::function<void(FontSpec&, long double&)> change;
+    };
+    const Row rows[] = {
+        {"scale", [](FontSpec&, long double& scale) { scale = 2; }},
+        {"size", [](FontSpec& f, long double&) { f.points = 14; }},
+        {"face", [](FontSpec& f, long double&) { f.face = "Times New Roman"; }},
+        {"bold", [](FontSpec& f, long double&) { f.bold = true; }},
+        {"italic", [](FontSpec& f, long double&) { f.italic = true; }},
+        {"underline", [](FontSpec& f, long double&) { f.underline = true; }},
+        {"strike-out", [](FontSpec& f, long double&) { f.strikeOut = true; }},
+        {"colour", [](FontSpec& f, long double&) { f.color = qRgb(200, 0, 0); }},
+        {"turn", [](FontSpec& f, long double&) { f.orientation = 900; }},
+        {"character set", [](FontSpec& f, long double&) { f.charset = 238; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PaintFonts fonts(96);
+        const FontSpec first;  // the font a canvas starts with
+        FontSpec second = first;
+        long double scale = 1;
+        row.change(second, scale);
+        for (const auto& [font, fontScale] :
+             {std::pair{first, 1.0L}, std::pair{second, scale}, std::pair{first, 1.0L}}) {
+            const PaintFonts::Choice choice = fonts.Choose(font, fontScale);
+            EXPECT_EQ(choice.font, font);
+            EXPECT_EQ(choice.scale, fontScale);
+            EXPECT_EQ(choice.factor, 1);
+        }
+    }
 }
 
 QImage White()

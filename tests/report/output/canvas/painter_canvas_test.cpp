@@ -658,6 +658,48 @@ TEST(PainterCanvasVisibility, WhatCannotShowIsLeftOut)
     EXPECT_EQ(canvas.Counts().skipped, 1);
 }
 
+// A long text whose point lies far outside the window while its letters cross it, whichever
+// way its alignment and turn make it run from that point: it is drawn, as in the whole scene.
+TEST(PainterCanvasVisibility, ALongTextCrossingTheWindowIsDrawnWhereverItsPointLies)
+{
+    const Window window{QRect(400, 350, 120, 90), QSize(2400, 2400)};
+    const QRect& a = window.area;
+    struct Row {
+        const char* name;
+        HorizontalAlign align;
+        bool rightToLeft;
+        int orientation;
+        int x, y;
+    };
+    // 40 letters of 26 points run some 1,300 pixels.
+    const Row rows[] = {
+        {"right aligned, its point to the right", HorizontalAlign::Right, false, 0, a.right() + 400, a.top() + 20},
+        {"right-to-left reading, its point to the right", HorizontalAlign::Right, true, 0, a.right() + 400,
+         a.top() + 20},
+        {"centred, its point to the right", HorizontalAlign::Center, false, 0, a.right() + 400, a.top() + 20},
+        {"centred, its point to the left", HorizontalAlign::Center, false, 0, a.left() - 400, a.top() + 20},
+        {"left aligned, its point to the left", HorizontalAlign::Left, false, 0, a.left() - 400, a.top() + 20},
+        {"upwards, right aligned, its point above", HorizontalAlign::Right, false, 900, a.left() + 20, a.top() - 400},
+        {"upwards, left aligned, its point below", HorizontalAlign::Left, false, 900, a.left() + 20, a.bottom() + 400},
+    };
+    FontSpec font;
+    font.face = "Arial";
+    font.points = 26;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        font.orientation = row.orientation;
+        const auto draw = [&](Canvas& c) {
+            c.SetFont(font);
+            c.SetBackground({false, 0});
+            c.SetTextAlign({row.align, row.rightToLeft});
+            c.TextOut(row.x, row.y, std::string(40, 'W'));
+        };
+        const PixelSet part = InkOf(DrawThrough(window, true, nullptr, draw));
+        EXPECT_FALSE(part.empty());
+        EXPECT_EQ(part, InkOf(DrawThrough(window, false, nullptr, draw).copy(a)));
+    }
+}
+
 // A text beyond the largest size turned 45 degrees over a small target: its glyphs are
 // rasterised over no more than the target and its edge, not over the whole turned cell, and
 // what shows is what the whole cell would give (a painter with a view transform keeps it).

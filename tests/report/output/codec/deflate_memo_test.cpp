@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,41 @@ TEST(DeflateMemo, EveryAnswerIsTheStreamOfThatInput)
     };
     for (std::size_t i = 0; i < inputs.size(); ++i)
         EXPECT_EQ(memo.Deflated(inputs[i]), Deflate(inputs[i])) << "input " << i;
+}
+
+// What a memo of 2 inputs of up to 1000 bytes holds: inputs up to that size and no larger, the
+// 2 latest kept, the oldest put out first.
+TEST(DeflateMemo, WhatIsKeptStaysWithinItsBounds)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::size_t> sizes;  // each input a different one
+        std::vector<std::size_t> kept;   // the inputs held afterwards, by their place in `sizes`
+    };
+    const Row rows[] = {
+        {"an input of the largest size", {1000}, {0}},
+        {"an input a byte larger", {1001}, {}},
+        {"a larger input between two kept", {100, 1001, 200}, {0, 2}},
+        {"a third input puts out the first", {100, 200, 300}, {1, 2}},
+        {"round after round", {100, 200, 300, 400, 500}, {3, 4}},
+        {"an input asked for again is not new", {100, 200, 100, 300}, {1, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeflateMemo memo(2, 1000);
+        std::vector<Bytes> inputs;
+        for (const std::size_t size : row.sizes) {
+            // The same size asked for again is the same input.
+            const auto seen =
+                std::find_if(inputs.begin(), inputs.end(), [&](const Bytes& b) { return b.size() == size; });
+            inputs.push_back(seen != inputs.end() ? *seen : Icon(static_cast<std::uint8_t>(inputs.size()), size));
+            EXPECT_EQ(memo.Deflated(inputs.back()), Deflate(inputs.back()));
+        }
+        std::size_t expected = 0;
+        for (const std::size_t i : row.kept)
+            expected += inputs[i].size() + Deflate(inputs[i]).size();
+        EXPECT_EQ(memo.KeptBytes(), expected);
+    }
 }
 
 // A memo that keeps nothing still deflates.

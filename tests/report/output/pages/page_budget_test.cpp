@@ -191,6 +191,40 @@ TEST(PictureBudget, FirstVersionPicturesAreDecodedWhenDrawnWithinTheDocumentsMem
     EXPECT_EQ(memory->Used(), 24u);
 }
 
+// A page of the second version drawing one picture of `width` x `height` stored deflated as `data`.
+Bytes DeflatedPicturePage(std::uint32_t width, std::uint32_t height, const Bytes& data)
+{
+    PageBuilder page(100, 100, 2);
+    page.Stored(width, height, 1, data).Use(0, 0, 10, 10, 0);
+    return page.Done();
+}
+
+// A picture whose bytes do not decode holds none of the document's memory, and gives none back
+// when its page goes: the memory stays with the pictures that decoded.
+TEST(PictureBudget, APictureThatDoesNotDecodeLeavesTheMemoryToTheOthers)
+{
+    Bytes cut = Deflate(Pixels(10, 10, 0xFF112233));
+    cut.resize(cut.size() / 2);
+    const Bytes garbage(40, 0xA5);
+    const auto picture = [](const ReadPageResult& r) {
+        return std::get<page_record::Picture>(r.page->records[0]).picture.Image();
+    };
+    for (const Bytes& bad : {cut, garbage}) {
+        SCOPED_TRACE(bad.size());
+        const auto memory = std::make_shared<PictureMemory>(400);
+        auto damaged = std::make_unique<ReadPageResult>(
+            ReadPage(DeflatedPicturePage(10, 10, bad), {kMaxPagePictureBytes, memory}));
+        const ReadPageResult good =
+            ReadPage(DeflatedPicturePage(20, 5, Deflate(Pixels(20, 5, 0x80445566))), {kMaxPagePictureBytes, memory});
+        ASSERT_TRUE(damaged->page && good.page);
+        EXPECT_TRUE(picture(*damaged).isNull());
+        EXPECT_EQ(picture(good).pixel(19, 4), 0x80445566u);
+        EXPECT_EQ(memory->Used(), 400u);
+        damaged.reset();
+        EXPECT_EQ(memory->Used(), 400u);
+    }
+}
+
 // A page list of `count` pages, each with a picture of its own.
 void RecordPages(TRpPageList& list, int count)
 {
