@@ -179,11 +179,7 @@ CardFileOpening LoadCardOrZoltFile(const std::filesystem::path& fileName, CardIm
             opening.outcome = CardFileOutcome::ZoltUnreadable;
             return opening;
         }
-        // Built aside, so the image changes only once the record is read.
-        auto fromRecord = std::make_unique<CardImageData>();
-        fromRecord->fill(0);
-        CardImageFromD7(record, *fromRecord);
-        image = *fromRecord;
+        CardImageFromD7(record, image);
         opening.outcome = CardFileOutcome::Loaded;
         return opening;
     }
