@@ -112,7 +112,9 @@ void Tf_tcDruk::FormCreate()
         // The hourglass goes whatever the list builder does.
         const auto hourglass = utility::HourglassScope();
         LetMessagesRun();
-        tacho::BuildDailyActivityList(card_, DateFrom, DateTo, ActivityLines, DayValues);
+        const std::string problems = tacho::BuildDailyActivityList(card_, DateFrom, DateTo, ActivityLines, DayValues);
+        if (!problems.empty())
+            utility::ErrorBox(problems);
     }
     utility::ProgressOpen(0, static_cast<int>(ActivityLines.size()),
                           utility::Pl("Podgląd pliku zawierającego dane z karty kierowcy"), "", progress_);

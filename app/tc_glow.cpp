@@ -14,6 +14,7 @@
 #include "utility/dos_ext.h"
 #include "utility/paths.h"
 #include "utility/programfolder.h"
+#include "utility/registry.h"
 #include "utility/win_ext.h"
 
 #include <QDesktopServices>
@@ -423,7 +424,7 @@ void Tf_tcGlow::FormCreate()
                                     utility::NormalizePath(DddFolder, true));
     }
     // A folder that cannot be made is reported when a card file is saved into it.
-    (void)utility::ForceDirectoriesReport(DddFolder, false);
+    (void)utility::ForceDirectoriesReport(DddFolder);
     CurrentFileName.clear();
     Label7->clear();
     Panel2->resize(kClientWidth, 170);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/output/pdf/pdf_filter.h"
+#include "tacho/kk1_writer.h"
 #include "tacho/zolt.h"
 
 #include <QMainWindow>
@@ -126,12 +127,19 @@ public:
     // Reads the card of the checked reader, saves it as a card download file and writes its
     // ZOLT file: 0 when the card was read and the ZOLT file written, 1 otherwise.
     int ReadDriverCard();
-    // Writes the card in memory into the DDD folder, telling the user the outcome.
-    void SaveCardAsDdd();
+    // Writes the card in memory into the DDD folder (made when missing, with a notice naming the
+    // folders made) with the window disabled, telling the user the outcome; the window's enabled
+    // state is the one it had before. `clock` names the file (empty: the current time).
+    void SaveCardAsDdd(const tacho::Clock& clock = {});
     // Virtual so that tests can watch what the window opens.
     virtual void OpenCardFile(const std::filesystem::path& fileName);
     void ShowCardSummary();
-    void ConvertFolderToKk1();
+    // "Przetwórz kat na KK1": every raw card image and ZOLT record file of the folder of the file
+    // picked (sub-folders included) into a new KK1 file in the program's folder "KK1", after the
+    // user's yes; card download files are passed over. Files that cannot be loaded are told one
+    // by one, KK1 files that cannot be written together at the end. `random` makes the names'
+    // random part (empty: the writer's own).
+    void ConvertFolderToKk1(const tacho::RandomTextSource& random = {});
 
     // Empties the texts of Label4, Memo1, Label35, Label1k .. Label9k, Label2, Label6 and the
     // two country signs.

@@ -12,17 +12,20 @@
 #include "utility/cp1250.h"
 #include "utility/datetime.h"
 #include "utility/dialogi.h"
-#include "utility/dos_ext.h"
+#include "utility/dos_files.h"
 #include "utility/paths.h"
 #include "utility/programfolder.h"
 #include "utility/stringi.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 
+#include <exception>
 #include <filesystem>
+#include <memory>
 
 namespace app {
 namespace {
@@ -35,13 +38,6 @@ void SetStatusColour(QPlainTextEdit* status, const QColor& colour)
     QPalette palette = status->palette();
     palette.setColor(QPalette::Text, colour);
     status->setPalette(palette);
-}
-
-// A plain file at exactly this path; names are never read as masks here.
-bool PlainFileExists(const std::filesystem::path& fileName)
-{
-    unsigned attributes = 0;
-    return utility::EntryAttributes(fileName, attributes) && (attributes & utility::kAttrArchive) != 0;
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes)
@@ -65,6 +61,40 @@ bool PickFile(QFileDialog* dialog, std::filesystem::path& chosen)
     if (!files.isEmpty())
         chosen = utility::PathFromQString(files.first());
     return true;
+}
+
+// True when the card file `fileName` loaded; else the one error box that names why not.
+bool TellCardFileOpening(const std::filesystem::path& fileName, const tacho::CardFileOpening& opening)
+{
+    const std::string nameText = utility::PathToCp1250(fileName);
+    switch (opening.outcome) {
+    case tacho::CardFileOutcome::Loaded:
+        return true;
+    case tacho::CardFileOutcome::ZoltUnreadable:
+        utility::ErrorBox(utility::Pl("Błąd wczytania pliku:\r\n") + nameText + "\r\n" + opening.reason);
+        break;
+    case tacho::CardFileOutcome::Missing:
+        utility::ErrorBox(utility::Pl("Plik:\r\n") + nameText + utility::Pl("\r\nnie istnieje."));
+        break;
+    case tacho::CardFileOutcome::OpenFailed:
+        utility::ErrorBox(utility::Pl("Błąd otwierania pliku\r\n") + nameText + "\r\n" + opening.reason);
+        break;
+    case tacho::CardFileOutcome::Unreadable:
+        utility::ErrorBox(utility::Pl("Nie zdołano wczytać danych z pliku\r\n") + nameText);
+        break;
+    }
+    return false;
+}
+
+// One line of the report of KK1 files that could not be written.
+std::string Kk1FailureLine(const tacho::Kk1Conversion& conversion)
+{
+    std::string line = utility::PathToCp1250(conversion.kk1File);
+    if (conversion.written == utility::WriteStatus::Exists)
+        line += utility::Pl(" (brak wolnej nazwy pliku)");
+    else if (!conversion.error.empty())
+        line.append(" (").append(conversion.error).append(")");
+    return line;
 }
 
 void RunOpenCommand(Tf_tcGlow& w, QFileDialog* dialog, const std::filesystem::path& initialFolder)
@@ -125,44 +155,53 @@ void Tf_tcGlow::Otwrzkatalog1Click() { RunOpenCommand(*this, OpenDialogKKD(), Dd
 
 void Tf_tcGlow::KatalogZOLT1Click() { RunOpenCommand(*this, OpenKF(), ZoltFolder); }
 
-void Tf_tcGlow::ConvertFolderToKk1()
+void Tf_tcGlow::ConvertFolderToKk1(const tacho::RandomTextSource& random)
 {
-    // The window stays enabled and keeps its card: the conversion loads into images of its own.
-    const auto pick = [this] {
-        std::filesystem::path chosen;
-        (void)PickFile(OpenDialogKKD(), chosen);
-        return chosen;
-    };
-    tacho::ConvertFolderToKk1(pick, utility::ProgramFolder());
+    // The window stays enabled and keeps its card: each file loads into an image of its own.
+    std::filesystem::path picked;
+    (void)PickFile(OpenDialogKKD(), picked);
+    if (picked.empty())
+        return;
+    const std::filesystem::path sourceFolder = picked.parent_path();
+    const std::filesystem::path kk1Folder = utility::ProgramFolder() / "KK1";
+    (void)utility::ForceDirectoriesReport(kk1Folder);
+
+    const auto hourglass = utility::HourglassScope();
+    const utility::PathList files = tacho::Kk1SourceFiles(sourceFolder);
+    if (files.empty()) {
+        utility::InfoBox(utility::Pl("W katalogu ") + utility::PathToCp1250(sourceFolder) +
+                         utility::Pl(" brak plików"));
+        return;
+    }
+    if (!utility::ConfirmYesNo(utility::Pl("Czy utworzyć ") + std::to_string(files.size()) +
+                               utility::Pl(" plików na KK1 ? (za wyjątkiem plików DDD)")))
+        return;
+
+    auto image = std::make_unique<tacho::CardImageData>();
+    std::string failures;
+    for (const std::filesystem::path& relative : files) {
+        const std::filesystem::path fullName = sourceFolder / relative;
+        try {
+            const tacho::Kk1Conversion conversion = tacho::ConvertFileToKk1(fullName, kk1Folder, random, *image);
+            if (TellCardFileOpening(fullName, conversion.opening) && conversion.converted &&
+                conversion.written != utility::WriteStatus::Written)
+                failures += "\r\n" + Kk1FailureLine(conversion);
+        } catch (const std::exception& e) {
+            utility::ErrorBox(utility::Pl("Błąd wczytania pliku:\r\n") + utility::PathToCp1250(fullName) + "\r\n" +
+                              e.what());
+        }
+        QCoreApplication::processEvents();
+    }
+    if (!failures.empty())
+        utility::ErrorBox(utility::Pl("Nie zdołano zapisać plików KK1:") + failures);
 }
 
 void Tf_tcGlow::OpenCardFile(const std::filesystem::path& fileName)
 {
     Label7->setPlainText(utility::PathToQString(fileName));
-    const std::string nameText = utility::PathToCp1250(fileName);
-    bool loaded = false;
-    if (tacho::HasZoltExtension(fileName)) {
-        SetStatusColour(Label7, kZoltStatusColour);
-        std::string error;
-        if (tacho::ReadZoltFile(fileName, ZoltRecord, error)) {
-            tacho::CardImageData image{};
-            tacho::CardImageFromD7(ZoltRecord, image);
-            tacho::CardImage = image;
-            loaded = true;
-        } else {
-            utility::ErrorBox(utility::Pl("Błąd wczytania pliku:\r\n") + nameText + "\r\n" + error);
-        }
-    } else {
-        SetStatusColour(Label7, kCardFileStatusColour);
-        if (PlainFileExists(fileName)) {
-            bool isImageFile = false;
-            loaded = tacho::LoadCardFile(fileName, tacho::CardImage, isImageFile) == tacho::LoadCardResult::Loaded;
-            if (!loaded)
-                utility::ErrorBox(utility::Pl("Nie zdołano wczytać danych z pliku\r\n") + nameText);
-        } else {
-            utility::ErrorBox(utility::Pl("Plik:\r\n") + nameText + utility::Pl("\r\nnie istnieje."));
-        }
-    }
+    SetStatusColour(Label7, tacho::HasZoltExtension(fileName) ? kZoltStatusColour : kCardFileStatusColour);
+    const bool loaded =
+        TellCardFileOpening(fileName, tacho::LoadCardOrZoltFile(fileName, tacho::CardImage, ZoltRecord));
     if (loaded) {
         ShowCardSummary();
         return;

@@ -1,21 +1,23 @@
-// The main window's card read: the reader check, the read buttons and the download over the
-// card component of the hidden card form.
+// The main window's card read: the reader check, the read buttons, the download over the
+// card component of the hidden card form and the save of the card as a card download file.
 #include "app/tc_glow.h"
 #include "smartcard/apdudemocard.h"
 #include "smartcard/apdudemocard_channel.h"
 #include "smartcard/driver_card_download.h"
 #include "smartcard/smartcardform.h"
 #include "tacho/card_image.h"
-#include "tacho/ddd_save.h"
+#include "tacho/ddd_writer.h"
 #include "utility/cp1250.h"
 #include "utility/dialogi.h"
 #include "utility/dialogparts.h"
 #include "utility/dialprogres.h"
+#include "utility/dos_ext.h"
 #include "utility/oknonomodal.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <exception>
 #include <filesystem>
@@ -31,18 +33,6 @@ void SetMemo(QPlainTextEdit* memo, const std::string& text)
     memo->setPlainText(utility::MemoText(text));
     memo->repaint();
 }
-
-// The card download file writer's view of the main window.
-class TDddSaveOfWindow final : public tacho::DddSaveWindow {
-public:
-    explicit TDddSaveOfWindow(Tf_tcGlow& window) : window_(window) {}
-    bool IsEnabled() const override { return window_.isEnabled(); }
-    void SetEnabled(bool enabled) override { window_.setEnabled(enabled); }
-    std::filesystem::path DddFolder() const override { return window_.DddFolder; }
-
-private:
-    Tf_tcGlow& window_;
-};
 
 // The download's progress window, result labels and card download file save on the window.
 class TReadHooks final : public smartcard::TDownloadHooks {
@@ -191,10 +181,33 @@ void Tf_tcGlow::BitBtnSprawdzClick()
 
 int Tf_tcGlow::ReadDriverCard() { return DownloadCard(*this).result; }
 
-void Tf_tcGlow::SaveCardAsDdd()
+void Tf_tcGlow::SaveCardAsDdd(const tacho::Clock& clock)
 {
-    TDddSaveOfWindow window(*this);
-    tacho::SaveCardAsDdd(window, tacho::CardImage, tacho::SignatureArea, {});
+    const std::filesystem::path folder = DddFolder;
+    if (!utility::ForceDirectoriesWithNotice(folder)) {
+        utility::ErrorBox(utility::Pl("Danych z karty nie zdołano zapisać, gdyż nie można utworzyć katalogu\r\n") +
+                          utility::PathToCp1250(folder) + "\r\n" + utility::FolderCreationReport());
+        return;
+    }
+    // The window comes back as it was found, however the write ends.
+    const auto restore = qScopeGuard([this, wasEnabled = isEnabled()] { setEnabled(wasEnabled); });
+    setEnabled(false);
+    std::filesystem::path fileName;
+    std::string error;
+    const utility::WriteStatus status =
+        tacho::WriteDddFile(tacho::CardImage, tacho::SignatureArea, folder, clock, fileName, error);
+    const std::string fileText = utility::PathToCp1250(fileName);
+    switch (status) {
+    case utility::WriteStatus::Written:
+        utility::InfoBox(utility::Pl("Dane z karty zapisano w pliku\r\n") + fileText);
+        break;
+    case utility::WriteStatus::Exists:
+        utility::InfoBox(utility::Pl("Plik\r\n") + fileText + utility::Pl("\r\njuż istnieje"));
+        break;
+    case utility::WriteStatus::Failed:
+        utility::ErrorBox(utility::Pl("Danych z karty nie zdołano zapisać w pliku\r\n") + fileText + "\r\n" + error);
+        break;
+    }
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "tacho/zolt_file.h"
 #include "utility/cp1250.h"
 #include "utility/dialogi.h"
+#include "utility/dos_ext.h"
 #include "utility/paths.h"
 #include "utility/rename_no_replace.h"
 #include "utility/stringi.h"
@@ -81,7 +82,10 @@ void Tf_tcGlow::Zapiszdanejako1Click()
         utility::InfoBox(utility::Pl("Pliku nie potrzeba zapisywać pod inną nazwą - jest czytelna"));
         return;
     }
-    const std::string newName = tacho::MakeDddFileName(tacho::CardImage, surname, CurrentFileName);
+    int timesError = 0;
+    const std::string newName = tacho::MakeDddFileName(tacho::CardImage, surname, CurrentFileName, timesError);
+    if (timesError != 0)
+        utility::FileTimesErrorBox(timesError);
     if (!utility::ConfirmYesNo(utility::Pl("Czy zmienić nazwę pliku\r\n") + currentText + "\r\nna\r\n" + newName))
         return;
     const fs::path target = utility::PathInFolder(CurrentFileName.parent_path(), newName);

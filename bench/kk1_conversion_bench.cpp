@@ -6,8 +6,6 @@
 #include "bench/bench_run.h"
 #include "tacho/card_image.h"
 #include "tacho/kk1_conversion.h"
-#include "utility/cp1250.h"
-#include "utility/dialogi.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,23 +19,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers every question with Yes and shows nothing.
-class SilentBoxes final : public utility::MessageBoxes {
-public:
-    bool Show(utility::MessageKind kind, const std::string& text) override
-    {
-        if (kind != utility::MessageKind::Confirmation)
-            std::fprintf(stderr, "box: %s\n", utility::Cp1250ToUtf8(text).c_str());
-        return true;
-    }
-};
 
 void PutText(tacho::CardImageData& image, std::size_t offset, std::size_t width, const std::string& text)
 {
@@ -145,16 +133,19 @@ int main(int argc, char** argv)
             .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
 
-    SilentBoxes boxes;
-    utility::SetMessageBoxes(&boxes);
-    const fs::path picked = source / "card0.bin";
+    auto image = std::make_unique<tacho::CardImageData>();
     std::vector<double> convert, plainCopy, durableCopy;
     std::size_t written = 0;
     for (int round = 0; round <= rounds; ++round) {
         for (const fs::path& folder : {plain, durable, kk1})
             Empty(folder);
         const auto t0 = std::chrono::steady_clock::now();
-        tacho::ConvertFolderToKk1([&] { return picked; }, root);
+        // The window's conversion without its question and boxes: every file of the folder.
+        for (const fs::path& relative : tacho::Kk1SourceFiles(source)) {
+            const tacho::Kk1Conversion conversion = tacho::ConvertFileToKk1(source / relative, kk1, {}, *image);
+            if (!conversion.converted || conversion.written != utility::WriteStatus::Written)
+                std::fprintf(stderr, "%s not converted\n", relative.c_str());
+        }
         const auto t1 = std::chrono::steady_clock::now();
         for (const fs::directory_entry& entry : fs::directory_iterator(source))
             fs::copy_file(entry.path(), plain / entry.path().filename());
@@ -178,7 +169,6 @@ int main(int argc, char** argv)
         plainCopy.push_back(Seconds(t2 - t1));
         durableCopy.push_back(Seconds(t3 - t2));
     }
-    utility::SetMessageBoxes(nullptr);
 
     const auto row = [count](const char* what, double seconds) {
         std::printf("| %-46s | %8.3f s | %9.0f | %8.3f ms |\n", what, seconds, count / seconds, seconds * 1000 / count);

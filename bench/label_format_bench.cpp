@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     const auto card = std::make_unique<tacho::CardImageData>(testsupport::FullCardImage());
     std::vector<std::string> activity, dayValues, vehicleLines, keyed, placeLines;
     double first = 0, last = 0;
-    tacho::BuildDailyActivityList(*card, first, last, activity, dayValues);
+    (void)tacho::BuildDailyActivityList(*card, first, last, activity, dayValues);
     tacho::BuildVehiclesList(*card, vehicleLines, keyed, dayValues);
     tacho::BuildPlacesList(*card, placeLines);
     activity.insert(activity.end(), keyed.begin(), keyed.end());

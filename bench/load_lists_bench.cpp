@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         const tacho::LoadCardResult loaded = tacho::LoadCardFile(file, *image, isImageFile);
         const auto t1 = Clock::now();
-        tacho::BuildDailyActivityList(*image, first, last, dayLines, dayValues);
+        (void)tacho::BuildDailyActivityList(*image, first, last, dayLines, dayValues);
         const auto t2 = Clock::now();
         tacho::BuildVehiclesList(*image, vehicleLines, keyedLines, dayValues);
         const auto t3 = Clock::now();

@@ -6,7 +6,6 @@
 #include "tacho/list_lines.h"
 #include "utility/cp1250.h"
 #include "utility/datetime.h"
-#include "utility/dialogi.h"
 #include "utility/formatsettings.h"
 #include "utility/stringi.h"
 
@@ -160,8 +159,8 @@ bool DecodeActivityDay(std::span<const std::uint8_t> changeWords, std::array<std
     return decoded;
 }
 
-void BuildDailyActivityList(const CardImageData& image, double& firstDay, double& lastDay,
-                            std::vector<std::string>& lines, std::vector<std::string>& dayValues)
+std::string BuildDailyActivityList(const CardImageData& image, double& firstDay, double& lastDay,
+                                   std::vector<std::string>& lines, std::vector<std::string>& dayValues)
 {
     dayValues.clear();
     std::vector<std::string> values;
@@ -217,12 +216,10 @@ void BuildDailyActivityList(const CardImageData& image, double& firstDay, double
         problems.push_back(utility::Pl("Obszar czynności karty jest uszkodzony: lista dni może być niepełna."));
     SortLinesByKey(values);
     dayValues = std::move(values);
-    if (!problems.empty()) {
-        std::string text;
-        for (const std::string& p : problems)
-            text += (text.empty() ? "" : "\r\n") + p;
-        utility::ErrorBox(text);
-    }
+    std::string text;
+    for (const std::string& p : problems)
+        text += (text.empty() ? "" : "\r\n") + p;
+    return text;
 }
 
 }  // namespace tacho

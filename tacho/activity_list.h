@@ -24,9 +24,10 @@ namespace tacho {
 // Walks the activity ring of `image` from the oldest day record to the newest, appending the
 // keyed lines of every day to `lines` (code page 1250, unsorted) and refilling `dayValues`
 // with "YYYYMMDD=counter" lines sorted by date. `firstDay` / `lastDay` become the dates of the
-// oldest / newest day read and stay unchanged without any day record. Days that cannot be
-// decoded and a damaged ring are reported together in one error box; the lines made stay.
-void BuildDailyActivityList(const CardImageData& image, double& firstDay, double& lastDay,
-                            std::vector<std::string>& lines, std::vector<std::string>& dayValues);
+// oldest / newest day read and stay unchanged without any day record. Returns the days that
+// cannot be decoded and a damaged ring, one a line ("\r\n" between), for one error box; empty
+// when there is none. The lines made stay either way.
+[[nodiscard]] std::string BuildDailyActivityList(const CardImageData& image, double& firstDay, double& lastDay,
+                                                 std::vector<std::string>& lines, std::vector<std::string>& dayValues);
 
 }  // namespace tacho

@@ -1,8 +1,8 @@
 #include "tacho/card_file_loader.h"
 
 #include "tacho/ddd_block.h"
+#include "tacho/zolt_file.h"
 #include "utility/cp1250.h"
-#include "utility/dialogi.h"
 #include "utility/paths.h"
 
 #include <QFile>
@@ -121,15 +121,22 @@ bool ParseDddFile(std::span<const std::uint8_t> bytes, CardImageData& image)
 
 LoadCardResult LoadCardFile(const std::filesystem::path& fileName, CardImageData& image, bool& isImageFile)
 {
+    std::string openError;
+    return LoadCardFile(fileName, image, isImageFile, openError);
+}
+
+LoadCardResult LoadCardFile(const std::filesystem::path& fileName, CardImageData& image, bool& isImageFile,
+                            std::string& openError)
+{
     image.fill(0);
     isImageFile = false;
+    openError.clear();
     if (!IsPlainFile(fileName))
         return LoadCardResult::NoSuchFile;
 
     QFile file(utility::PathToQString(fileName));
     if (!file.open(QIODevice::ReadOnly)) {
-        utility::ErrorBox(utility::Pl("Błąd otwierania pliku\r\n") + utility::PathToCp1250(fileName) + "\r\n" +
-                          utility::QStringToCp1250(file.errorString()));
+        openError = utility::QStringToCp1250(file.errorString());
         return LoadCardResult::OpenFailed;
     }
     const qint64 size = file.size();
@@ -161,6 +168,37 @@ LoadCardResult LoadCardFile(const std::filesystem::path& fileName, CardImageData
     if (result == LoadCardResult::Loaded)
         image = *loaded;
     return result;
+}
+
+CardFileOpening LoadCardOrZoltFile(const std::filesystem::path& fileName, CardImageData& image, CardImageD7& record)
+{
+    CardFileOpening opening;
+    if (HasZoltExtension(fileName)) {
+        opening.zolt = true;
+        if (!ReadZoltFile(fileName, record, opening.reason)) {
+            opening.outcome = CardFileOutcome::ZoltUnreadable;
+            return opening;
+        }
+        CardImageFromD7(record, image);
+        opening.outcome = CardFileOutcome::Loaded;
+        return opening;
+    }
+    if (!IsPlainFile(fileName)) {
+        opening.outcome = CardFileOutcome::Missing;
+        return opening;
+    }
+    switch (LoadCardFile(fileName, image, opening.isImageFile, opening.reason)) {
+    case LoadCardResult::Loaded:
+        opening.outcome = CardFileOutcome::Loaded;
+        break;
+    case LoadCardResult::OpenFailed:
+        opening.outcome = CardFileOutcome::OpenFailed;
+        break;
+    default:
+        opening.outcome = CardFileOutcome::Unreadable;
+        break;
+    }
+    return opening;
 }
 
 }  // namespace tacho

@@ -4,7 +4,7 @@
 #include "utility/atomic_write.h"
 #include "utility/cp1250.h"
 #include "utility/datetime.h"
-#include "utility/dos_ext.h"
+#include "utility/dos_files.h"
 #include "utility/paths.h"
 #include "utility/stringi.h"
 
@@ -64,10 +64,10 @@ utility::WriteStatus WriteDddFile(const CardImageData& image, const SignatureAre
 }
 
 std::string MakeDddFileName(const CardImageData& image, const std::string& surname,
-                            const std::filesystem::path& cardFilePath)
+                            const std::filesystem::path& cardFilePath, int& timesError)
 {
     const std::string name = HolderNamePrefix(image, surname) + DateAndTimeDigits(LastActivityForName(image)) + "_" +
-                             utility::FileDateTimeText(cardFilePath);
+                             utility::FileDateTimeText(cardFilePath, &timesError);
     return utility::RemoveCharsOf(utility::ForbiddenFileNameChars(), name) + ".DDD";
 }
 

@@ -27,8 +27,10 @@ std::string DddFileName(const CardImageData& image, double now);
 
 // The standard name (code page 1250) for the loaded card file `cardFilePath`:
 // surname_first names_PESEL_<last activity>_<the file's creation time, 14 digits; empty when
-// the file is not found>.DDD, without the forbidden file-name characters.
+// the file is not found or its times cannot be read>.DDD, without the forbidden file-name
+// characters. `timesError` gets the system's error number when the file was found but its times
+// could not be read, else 0.
 std::string MakeDddFileName(const CardImageData& image, const std::string& surname,
-                            const std::filesystem::path& cardFilePath);
+                            const std::filesystem::path& cardFilePath, int& timesError);
 
 }  // namespace tacho

@@ -5,6 +5,7 @@
 // The scans let the window system handle pending events after every file.
 #pragma once
 
+#include "utility/dos_files.h"
 #include "utility/filesearch.h"
 #include "utility/paths.h"
 #include "utility/stringi.h"
@@ -30,23 +31,6 @@ int CountMatchingFiles(const std::filesystem::path& mask, unsigned attributes);
 bool DeleteMatchingFiles(const std::filesystem::path& mask);
 // Names (without folder) of the entries found, sorted (letter case ignored) when asked.
 PathList FindFilesToList(const std::filesystem::path& mask, unsigned attributes, bool sorted);
-// Every file matching `nameMask` in `folder` and its sub-folders, as paths relative to the
-// folder ("name", "sub/name", ...). Symbolic links to folders are not followed, the walk
-// stays on the folder's file system and goes at most kMaxScanDepth levels down. No list at
-// all when `attributes` include the directory bit; an empty list for an empty folder.
-std::optional<PathList> FindFilesRecursive(const std::filesystem::path& folder, const std::filesystem::path& nameMask,
-                                           unsigned attributes);
-inline constexpr int kMaxScanDepth = 32;
-
-// Creates every missing level of `path`; true when every level is a folder afterwards.
-// FolderCreationReport() then holds the report ("Utworzono katalog (-i):\r\n" + the folders
-// created, one a line, then "\r\n", then for a failure "Tworząc katalog\r\n\"<level>\"\r\n"
-// "nie zdołano utworzyć katalogu:\r\n<level>"). Shown in a notice when `showReport` and a
-// creation was attempted. A path that is empty or all blanks is refused (false).
-bool ForceDirectoriesReport(const std::filesystem::path& path, bool showReport);
-// The report of the last ForceDirectoriesReport call.
-const std::string& FolderCreationReport();
-
 // Copies one file to `target` (never replacing an existing file or entering a folder of that
 // name: a warning names it), creating the target's folder, verifying the copy (a plain file
 // of the source's size) and, when `deleteSource`, deleting the source only after that.
@@ -62,12 +46,15 @@ bool CopyOrMoveFile(const std::filesystem::path& source, const std::filesystem::
 int CopyTree(const std::filesystem::path& mask, const std::filesystem::path& destination, int& count, bool recursive,
              bool move, PathList* kept = nullptr);
 
-// The creation (birth time where the file system keeps it, else the modification time),
-// last-write and last-access times of the first entry found for `name` (mask attributes
-// 0x3F), as local day-number date-times. On failure an error box, false, outputs unchanged.
+// ForceDirectoriesReport (utility/dos_files.h), and when a creation was attempted its report in
+// a notice.
+bool ForceDirectoriesWithNotice(const std::filesystem::path& path);
+
+// ReadFileTimes (utility/dos_files.h) with an error box on failure.
 bool GetFileTimes(const std::filesystem::path& name, double& creation, double& lastWrite, double& lastAccess);
-// "YYYYMMDDhhmmss" of the file's local creation time; empty when no plain file of that name.
-std::string FileDateTimeText(const std::filesystem::path& name);
+// The error box of a file's times that cannot be read: "Błąd określania czasów plików" and the
+// system's text of `error`.
+void FileTimesErrorBox(int error);
 
 // Where ListDrives looks; tests point these at fixtures.
 struct DriveSources {

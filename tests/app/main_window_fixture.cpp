@@ -2,7 +2,7 @@
 
 #include "utility/paths.h"
 #include "utility/programfolder.h"
-#include "utility/win_ext.h"
+#include "utility/registry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

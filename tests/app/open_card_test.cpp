@@ -5,20 +5,23 @@
 #include "tacho/zolt.h"
 #include "tests/app/card_file_window_fixture.h"
 #include "tests/support/card_builder.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/modal_dialog.h"
 #include "utility/cp1250.h"
-#include "utility/dos_ext.h"
 #include "utility/paths.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -453,6 +456,143 @@ TEST_F(OpenCardTest, TheHourglassStaysUpThroughTheWholeFolderSearchAndConversion
     EXPECT_GE(hourglass.size(), 13u);
     EXPECT_EQ(std::count(hourglass.begin(), hourglass.end(), false), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// "r00", "r01", ...: a new random part for every KK1 file.
+tacho::RandomTextSource Counting()
+{
+    return [next = std::make_shared<int>(0)](int) {
+        const int n = (*next)++;
+        return std::string("r") + std::to_string(n / 10) + std::to_string(n % 10);
+    };
+}
+
+// Runs the window's KK1 conversion with `picked` chosen in its file dialog (none: cancelled).
+void ConvertPicking(app::Tf_tcGlow& window, const fs::path& picked)
+{
+    testsupport::OnModalDialog([picked](QDialog& dialog) {
+        if (picked.empty()) {
+            dialog.reject();
+            return;
+        }
+        dynamic_cast<QFileDialog&>(dialog).selectFile(Shown(picked));
+        dialog.accept();
+    });
+    window.ConvertFolderToKk1(Counting());
+}
+
+TEST_F(OpenCardTest, TheKk1ConversionTellsEachFileThatCannotBeLoadedOnce)
+{
+    const tacho::CardImageData card = NowakCard().Image();
+    const fs::path source = Path("źródło");
+    WriteFile(source / "image.bin", ImageBytes(card));
+    WriteFile(source / "record.ZoLt", ZoltBytes(card));
+    WriteFile(source / "card.DDD", DddBytes(card));
+    WriteFile(source / "notes.txt", {'a', 'b', 'c'});
+    WriteFile(source / "big.bin", Bytes(30'000, 0));
+    WriteFile(source / "short.zolt", Bytes(100, 1));
+    WriteFile(source / "sub/deep.bin", ImageBytes(card));
+    const tacho::CardImageData shown = NowakCard().Surname("Pokazany").Image();
+    tacho::CardImage = shown;
+    app::Tf_tcGlow window;
+    boxes_.Clear();
+    boxes_.QueueAnswers({true});
+
+    ConvertPicking(window, source / "card.DDD");
+
+    EXPECT_EQ(tacho::CardImage, shown);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(boxes_.TextsOf(MessageKind::Confirmation),
+              std::vector<std::string>{Pl("Czy utworzyć 7 plików na KK1 ? (za wyjątkiem plików DDD)")});
+    std::vector<std::string> errors = boxes_.TextsOf(MessageKind::Error);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          Pl("Błąd wczytania pliku:\r\n") + Text(source / "short.zolt") +
+                              Pl("\r\nOdczyt poza końcem pliku (100 z 24988 bajtów)"),
+                          Pl("Nie zdołano wczytać danych z pliku\r\n") + Text(source / "big.bin"),
+                      }));
+    EXPECT_EQ(boxes_.Messages().size(), 3U);
+    EXPECT_EQ(QDir(Shown(Folder() / "KK1")).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(OpenCardTest, TheKk1ConversionCancelledOrOfAnEmptyFolderOrRefusedWritesNothing)
+{
+    const QDir kk1(Shown(Folder() / "KK1"));
+    {
+        app::Tf_tcGlow window;
+        boxes_.Clear();
+        ConvertPicking(window, {});
+        EXPECT_TRUE(boxes_.Messages().empty());
+    }
+    {
+        // The picked file goes before the folder is searched.
+        const fs::path empty = Path("pusty");
+        WriteFile(empty / "none.DDD", {1});
+        app::Tf_tcGlow window;
+        boxes_.Clear();
+        testsupport::OnModalDialog([&](QDialog& dialog) {
+            dynamic_cast<QFileDialog&>(dialog).selectFile(Shown(empty / "none.DDD"));
+            dialog.accept();
+            fs::remove(empty / "none.DDD");
+        });
+        window.ConvertFolderToKk1(Counting());
+        EXPECT_EQ(boxes_.TextsOf(MessageKind::Information),
+                  std::vector<std::string>{Pl("W katalogu ") + Text(empty) + Pl(" brak plików")});
+        EXPECT_EQ(boxes_.Messages().size(), 1U);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    {
+        WriteFile(Path("jeden/image.bin"), ImageBytes(NowakCard().Image()));
+        app::Tf_tcGlow window;
+        boxes_.Clear();
+        boxes_.QueueAnswers({false});
+        ConvertPicking(window, Path("jeden/image.bin"));
+        EXPECT_EQ(boxes_.TextsOf(MessageKind::Confirmation).size(), 1U);
+        EXPECT_EQ(boxes_.Messages().size(), 1U);
+        EXPECT_TRUE(kk1.entryList(QDir::Files).empty());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(OpenCardTest, KK1FilesThatCannotBeWrittenAreToldTogetherAtTheEnd)
+{
+    // A plain file where the KK1 folder should be: every write fails.
+    fs::remove_all(Folder() / "KK1");
+    WriteBlocker(Folder() / "KK1");
+    WriteFile(Path("zrodlo/a.bin"), ImageBytes(NowakCard().Image()));
+    WriteFile(Path("zrodlo/b.bin"), ImageBytes(NowakCard().Surname("Wolski").Image()));
+    app::Tf_tcGlow window;
+    boxes_.Clear();
+    boxes_.SetDefaultAnswer(true);
+    ConvertPicking(window, Path("zrodlo/a.bin"));
+    const std::vector<std::string> errors = boxes_.TextsOf(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(boxes_.Messages().size(), 2U);  // the question and the report
+    const std::string prefix = Pl("Nie zdołano zapisać plików KK1:\r\n");
+    EXPECT_EQ(errors[0].substr(0, prefix.size()), prefix);
+    const std::string kk1 = Text(Folder() / "KK1");
+    EXPECT_NE(errors[0].find(kk1 + "/Nowak_Anna Maria_75010112345_"), std::string::npos);
+    EXPECT_NE(errors[0].find(kk1 + "/Wolski_Anna Maria_75010112345_"), std::string::npos);
+    EXPECT_NE(errors[0].find("_r00.KK1"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(Folder() / "KK1"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A card file that is there but does not open gets one box, naming the system's reason.
+TEST_F(OpenCardTest, AFileThatDoesNotOpenGetsOneBoxNamingWhy)
+{
+    const std::optional<fs::path> unreadable = testsupport::UnreadablePlainFile();
+    if (!unreadable)
+        GTEST_SKIP() << "no plain file here that does not open";
+    app::Tf_tcGlow window;
+    window.CurrentFileName = *unreadable;
+    boxes_.Clear();
+    window.OpenCardFile(*unreadable);
+    ASSERT_EQ(boxes_.Messages().size(), 1U);
+    EXPECT_EQ(boxes_.Messages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(boxes_.Messages()[0].text, Pl("Błąd otwierania pliku\r\n") + Text(*unreadable) + "\r\nPermission denied");
+    EXPECT_TRUE(window.CurrentFileName.empty());
+    EXPECT_FALSE(PrintShown(window));
 }
 
 // The window shows sooner without them: each dialog is made when it is first wanted, once.

@@ -230,6 +230,18 @@ TEST_F(DrukTest, ACardWithoutDaysIsTitledWithTodayTwice)
 
 // ---- The lists ----
 
+// The days the list builder cannot decode make one error box of the preview; the rest is listed.
+TEST_F(DrukTest, DaysThatCannotBeListedAreToldInOneErrorBox)
+{
+    CardBuilder card = NowakCard();
+    card.Day(TimeReal(2011, 5, 18), 0x0124, 10, {ChangeWord(0, 0, 0, 3, 24 * 60)});
+    const auto form = Make(card);
+    ASSERT_EQ(boxes_.Messages().size(), 1u);
+    EXPECT_EQ(boxes_.Messages()[0].kind, utility::MessageKind::Error);
+    EXPECT_EQ(boxes_.Messages()[0].text, Pl("Nie można utworzyć listy zmian dziennych dla 2011-05-18 l.124"));
+    EXPECT_EQ(form->DayValues, (std::vector<std::string>{"20110517=123", "20110518=124"}));
+}
+
 TEST_F(DrukTest, ListsOfTheCardSortedByKeyAndStable)
 {
     CardBuilder card = NowakCard();

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,5 +98,21 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
     bool active_ = false;
 };
+
+// A plain file that does not open for reading, even for root: a write-only attribute of the
+// kernel's sysfs. None where the system has no such file.
+inline std::optional<fs::path> UnreadablePlainFile()
+{
+    const fs::path candidate = "/sys/bus/pci/drivers_probe";
+    std::error_code error;
+    if (!fs::is_regular_file(candidate, error))
+        return std::nullopt;
+    const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return candidate;
+}
 
 }  // namespace testsupport

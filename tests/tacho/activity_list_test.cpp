@@ -2,7 +2,6 @@
 
 #include "tacho/list_lines.h"
 #include "tests/support/card_builder.h"
-#include "tests/support/message_recorder.h"
 #include "utility/cp1250.h"
 #include "utility/datetime.h"
 
@@ -31,11 +30,11 @@ struct Listing {
 
 Listing Build(const CardBuilder& card)
 {
-    testsupport::MessageRecorder boxes;
     Listing l;
-    BuildDailyActivityList(card.Image(), l.first, l.last, l.lines, l.dayValues);
-    l.errors = boxes.TextsOf(utility::MessageKind::Error);
-    EXPECT_EQ(boxes.Messages().size(), l.errors.size());
+    // The problems make one error box of the preview: one text, or none.
+    const std::string problems = BuildDailyActivityList(card.Image(), l.first, l.last, l.lines, l.dayValues);
+    if (!problems.empty())
+        l.errors.push_back(problems);
     return l;
 }
 

@@ -1,7 +1,8 @@
 #include "tacho/card_file_loader.h"
 
 #include "tacho/ddd_file.h"
-#include "tests/support/message_recorder.h"
+#include "tacho/zolt.h"
+#include "tests/support/file_fixture.h"
 #include "tests/tacho/card_file_fixture.h"
 #include "utility/cp1250.h"
 
@@ -248,6 +249,87 @@ TEST(CardFileLoader, MissingFileOrFolderGivesNoSuchFileAndAZeroImage)
         bool isImageFile = true;
         EXPECT_EQ(tacho::LoadCardFile(name, image, isImageFile), LoadCardResult::NoSuchFile);
         EXPECT_FALSE(isImageFile);
+        ExpectSameImage(image, ZeroImage());
+    }
+}
+
+// The cause goes back to the window, which names it in its one box.
+TEST(CardFileLoader, AFileThatDoesNotOpenGivesOpenFailedWithTheSystemsText)
+{
+    const std::optional<std::filesystem::path> unreadable = testsupport::UnreadablePlainFile();
+    if (!unreadable)
+        GTEST_SKIP() << "no plain file here that does not open";
+    CardImageData image;
+    image.fill(0x5A);
+    bool isImageFile = true;
+    std::string openError = "stale";
+    EXPECT_EQ(tacho::LoadCardFile(*unreadable, image, isImageFile, openError), LoadCardResult::OpenFailed);
+    EXPECT_EQ(openError, "Permission denied");
+    EXPECT_FALSE(isImageFile);
+    ExpectSameImage(image, ZeroImage());
+
+    ScratchFolder folder;
+    WriteFileBytes(folder.File("card.bin"), ImageBytes(PatternedCard().Image()));
+    EXPECT_EQ(tacho::LoadCardFile(folder.File("card.bin"), image, isImageFile, openError), LoadCardResult::Loaded);
+    EXPECT_EQ(openError, "");
+}
+
+// Every kind of card file through the one opening the window and the KK1 conversion share.
+TEST(CardFileLoader, LoadCardOrZoltFileTellsTheKindAndWhyNot)
+{
+    ScratchFolder folder;
+    const CardImageData card = PatternedCard().Image();
+    tacho::CardImageD7 record{};
+    tacho::CardImageToD7(card, record, 0x5A);
+    CardImageData fromRecord{};
+    tacho::CardImageFromD7(record, fromRecord);
+    WriteFileBytes(folder.File("image.bin"), ImageBytes(card));
+    WriteFileBytes(folder.File("card.DDD"), DddBytesOf(card));
+    WriteFileBytes(folder.File("record.Zolt"), Bytes(record.begin(), record.end()));
+    WriteFileBytes(folder.File("short.ZOLT"), Filled(100, 1));
+    WriteFileBytes(folder.File("big.DDD"), Filled(30'000, 0));
+    ASSERT_TRUE(std::filesystem::create_directory(folder.File("folder.DDD")));
+
+    CardImageData stale;
+    stale.fill(0x5A);
+    struct Case {
+        const char* name;
+        tacho::CardFileOutcome outcome;
+        bool zolt;
+        bool isImageFile;
+        std::string reason;
+        CardImageData image;  // afterwards
+    };
+    const Case cases[] = {
+        {"image.bin", tacho::CardFileOutcome::Loaded, false, true, "", card},
+        {"card.DDD", tacho::CardFileOutcome::Loaded, false, false, "", ExpectedFromDdd(card)},
+        {"record.Zolt", tacho::CardFileOutcome::Loaded, true, false, "", fromRecord},
+        {"short.ZOLT", tacho::CardFileOutcome::ZoltUnreadable, true, false,
+         utility::Pl("Odczyt poza końcem pliku (100 z 24988 bajtów)"), stale},
+        {"absent.DDD", tacho::CardFileOutcome::Missing, false, false, "", stale},
+        {"folder.DDD", tacho::CardFileOutcome::Missing, false, false, "", stale},
+        {"big.DDD", tacho::CardFileOutcome::Unreadable, false, false, "", ZeroImage()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardImageData image = stale;
+        tacho::CardImageD7 read{};
+        const tacho::CardFileOpening opening = tacho::LoadCardOrZoltFile(folder.File(c.name), image, read);
+        EXPECT_EQ(opening.outcome, c.outcome);
+        EXPECT_EQ(opening.zolt, c.zolt);
+        EXPECT_EQ(opening.isImageFile, c.isImageFile);
+        EXPECT_EQ(opening.reason, c.reason);
+        ExpectSameImage(image, c.image);
+        if (c.zolt && c.outcome == tacho::CardFileOutcome::Loaded) {
+            EXPECT_EQ(read, record);
+        }
+    }
+    if (const std::optional<std::filesystem::path> unreadable = testsupport::UnreadablePlainFile()) {
+        CardImageData image = stale;
+        tacho::CardImageD7 read{};
+        const tacho::CardFileOpening opening = tacho::LoadCardOrZoltFile(*unreadable, image, read);
+        EXPECT_EQ(opening.outcome, tacho::CardFileOutcome::OpenFailed);
+        EXPECT_EQ(opening.reason, "Permission denied");
         ExpectSameImage(image, ZeroImage());
     }
 }

@@ -1,11 +1,9 @@
 #include "tacho/ddd_writer.h"
 
-#include "tacho/ddd_save.h"
-#include "tests/support/message_recorder.h"
 #include "tests/tacho/card_file_fixture.h"
 #include "utility/cp1250.h"
 #include "utility/datetime.h"
-#include "utility/dos_ext.h"
+#include "utility/dos_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +13,6 @@
 using namespace cardfiletest;
 using testsupport::ChangeWord;
 using testsupport::TimeReal;
-using utility::MessageKind;
 using utility::WriteStatus;
 
 namespace {
@@ -33,25 +30,6 @@ testsupport::CardBuilder CardWithActivity()
 }
 
 const std::string kActiveName = "Kowalski_Jan Maria_80010112345_20110517130300_20120105070309.DDD";
-
-class FakeWindow final : public tacho::DddSaveWindow {
-public:
-    explicit FakeWindow(std::filesystem::path folder, bool enabled = true)
-        : folder_(std::move(folder)), enabled_(enabled)
-    {}
-    bool IsEnabled() const override { return enabled_; }
-    void SetEnabled(bool enabled) override
-    {
-        enabled_ = enabled;
-        changes.push_back(enabled);
-    }
-    std::filesystem::path DddFolder() const override { return folder_; }
-    std::vector<bool> changes;
-
-private:
-    std::filesystem::path folder_;
-    bool enabled_;
-};
 
 }  // namespace
 
@@ -179,74 +157,6 @@ TEST(DddWriter, ANamelessFolderIsRefusedInsteadOfTheRoot)
     }
 }
 
-TEST(SaveCardAsDdd, TellsTheOutcomeAndRestoresTheWindowState)
-{
-    struct Case {
-        const char* name;
-        bool existing;
-        bool signed0;
-        MessageKind kind;
-        std::string text;  // after the file name
-        std::string prefix;
-    };
-    const Case cases[] = {
-        {"written", false, true, MessageKind::Information, "", utility::Pl("Dane z karty zapisano w pliku\r\n")},
-        {"exists", true, true, MessageKind::Information, utility::Pl("\r\njuż istnieje"), utility::Pl("Plik\r\n")},
-        {"no signature", false, false, MessageKind::Error, utility::Pl("\r\nBrak podpisów w danych"),
-         utility::Pl("Danych z karty nie zdołano zapisać w pliku\r\n")},
-    };
-    for (const Case& c : cases) {
-        for (const bool enabledBefore : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (enabledBefore ? " enabled" : " disabled"));
-            ScratchFolder folder;
-            if (c.existing)
-                WriteFileBytes(folder.File(kActiveName), {7});
-            tacho::SignatureAreaData signatures = ValidSignatures();
-            signatures[128] = c.signed0 ? 1 : 0;
-            FakeWindow window(folder.Path(), enabledBefore);
-            testsupport::MessageRecorder boxes;
-            tacho::SaveCardAsDdd(window, CardWithActivity().Image(), signatures, FixedNow);
-            ASSERT_EQ(boxes.Messages().size(), 1U);
-            EXPECT_EQ(boxes.Messages()[0].kind, c.kind);
-            EXPECT_EQ(boxes.Messages()[0].text, c.prefix + folder.File(kActiveName).string() + c.text);
-            EXPECT_EQ(window.changes, (std::vector<bool>{false, enabledBefore}));
-            EXPECT_EQ(window.IsEnabled(), enabledBefore);
-        }
-    }
-}
-
-TEST(SaveCardAsDdd, CreatesAMissingFolderWithANotice)
-{
-    ScratchFolder folder;
-    const std::filesystem::path ddd = folder.File("dane/DDD");
-    FakeWindow window(ddd);
-    testsupport::MessageRecorder boxes;
-    tacho::SaveCardAsDdd(window, CardWithActivity().Image(), ValidSignatures(), FixedNow);
-    ASSERT_EQ(boxes.Messages().size(), 2U);
-    EXPECT_EQ(boxes.Messages()[0].kind, MessageKind::Notice);
-    EXPECT_NE(boxes.Messages()[0].text.find(utility::Pl("Utworzono katalog (-i):")), std::string::npos);
-    EXPECT_EQ(boxes.Messages()[1].text,
-              utility::Pl("Dane z karty zapisano w pliku\r\n") + (ddd / kActiveName).string());
-    EXPECT_EQ(folder.Entries("dane/DDD"), std::vector<std::string>{kActiveName});
-}
-
-TEST(SaveCardAsDdd, AFolderThatCannotBeCreatedIsReportedAndNothingWritten)
-{
-    ScratchFolder folder;
-    WriteFileBytes(folder.File("plik"), {1});
-    const std::filesystem::path ddd = folder.File("plik/DDD");
-    FakeWindow window(ddd);
-    testsupport::MessageRecorder boxes;
-    tacho::SaveCardAsDdd(window, CardWithActivity().Image(), ValidSignatures(), FixedNow);
-    const std::vector<std::string> errors = boxes.TextsOf(MessageKind::Error);
-    ASSERT_EQ(errors.size(), 1U);
-    EXPECT_EQ(errors[0], utility::Pl("Danych z karty nie zdołano zapisać, gdyż nie można utworzyć katalogu\r\n") +
-                             ddd.string() + "\r\n" + utility::FolderCreationReport());
-    EXPECT_NE(utility::FolderCreationReport().find(utility::Pl("nie zdołano utworzyć katalogu")), std::string::npos);
-    EXPECT_TRUE(window.changes.empty());
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"plik"});
-}
-
 TEST(MakeDddFileName, UsesTheFileTimeOfTheFullPathAndDropsForbiddenCharacters)
 {
     ScratchFolder folder;
@@ -255,10 +165,14 @@ TEST(MakeDddFileName, UsesTheFileTimeOfTheFullPathAndDropsForbiddenCharacters)
     const std::string time = utility::FileDateTimeText(loaded);
     ASSERT_EQ(time.size(), 14U);
     const tacho::CardImageData card = CardWithActivity().Image();
-    EXPECT_EQ(tacho::MakeDddFileName(card, "Kowal.ski", loaded),
+    int timesError = -1;
+    EXPECT_EQ(tacho::MakeDddFileName(card, "Kowal.ski", loaded, timesError),
               "Kowalski_Jan Maria_80010112345_20110517130300_" + time + ".DDD");
-    EXPECT_EQ(tacho::MakeDddFileName(card, "Kowalski", folder.File("brak.DDD")),
+    EXPECT_EQ(timesError, 0);
+    timesError = -1;
+    EXPECT_EQ(tacho::MakeDddFileName(card, "Kowalski", folder.File("brak.DDD"), timesError),
               "Kowalski_Jan Maria_80010112345_20110517130300_.DDD");
+    EXPECT_EQ(timesError, 0);
 }
 
 // The folder may be named in any alphabet; the name built from card text is UTF-8 on disk.

@@ -7,7 +7,6 @@
 #include "tacho/list_lines.h"
 #include "tacho/vehicles_places.h"
 #include "tests/support/full_card.h"
-#include "tests/support/message_recorder.h"
 #include "tests/tacho/card_file_fixture.h"
 
 #include <QCryptographicHash>
@@ -40,12 +39,13 @@ struct Lists {
     std::vector<std::string> places;
     double first = 0;
     double last = 0;
+    std::string problems;  // of the daily activity list
 };
 
 Lists BuildLists(const tacho::CardImageData& image)
 {
     Lists l;
-    tacho::BuildDailyActivityList(image, l.first, l.last, l.days, l.dayValues);
+    l.problems = tacho::BuildDailyActivityList(image, l.first, l.last, l.days, l.dayValues);
     tacho::BuildVehiclesList(image, l.vehicles, l.keyed, l.dayValues);
     tacho::BuildPlacesList(image, l.places);
     return l;
@@ -55,7 +55,6 @@ Lists BuildLists(const tacho::CardImageData& image)
 
 TEST(FullCardLists, AreTheLinesTheyHaveAlwaysBeen)
 {
-    testsupport::MessageRecorder boxes;
     // Through a card download file, as a card opened from disk.
     cardfiletest::ScratchFolder folder;
     std::vector<std::uint8_t> bytes;
@@ -69,7 +68,7 @@ TEST(FullCardLists, AreTheLinesTheyHaveAlwaysBeen)
     ASSERT_EQ(tacho::LoadCardFile(file, image, isImageFile), tacho::LoadCardResult::Loaded);
     const Lists l = BuildLists(image);
 
-    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(l.problems, "");
     EXPECT_EQ(tacho::DateTimeText(l.first), "2020-01-01");
     EXPECT_EQ(tacho::DateTimeText(l.last), "2020-07-09");
     EXPECT_EQ(l.dayValues.size(), 191u);

@@ -3,13 +3,11 @@
 #include "tacho/kk1_conversion.h"
 #include "tacho/kk1_writer.h"
 #include "tacho/zolt.h"
-#include "tests/support/message_recorder.h"
 #include "tests/tacho/card_file_fixture.h"
 #include "utility/cp1250.h"
 #include "utility/datetime.h"
 
 #include <QDir>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +17,6 @@
 using namespace cardfiletest;
 using testsupport::ChangeWord;
 using testsupport::TimeReal;
-using utility::MessageKind;
 using utility::WriteStatus;
 
 namespace {
@@ -169,16 +166,22 @@ protected:
     std::string Kk1() const { return root_.File("program/KK1"); }
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(utility::Cp1250ToQString(Program())));
+        ASSERT_TRUE(QDir().mkpath(utility::Cp1250ToQString(Kk1())));
         ASSERT_TRUE(QDir().mkpath(utility::Cp1250ToQString(Source() + "/sub")));
     }
-    void Run(const std::string& picked)
+    // Every file of the source folder, as the window walks them: relative name and outcome.
+    std::vector<std::pair<std::string, tacho::Kk1Conversion>> Run()
     {
-        tacho::ConvertFolderToKk1([&] { return picked; }, Program(), Counting());
+        std::vector<std::pair<std::string, tacho::Kk1Conversion>> outcomes;
+        const tacho::RandomTextSource random = Counting();
+        tacho::CardImageData image{};
+        for (const std::filesystem::path& relative : tacho::Kk1SourceFiles(Source()))
+            outcomes.emplace_back(relative.string(), tacho::ConvertFileToKk1(std::filesystem::path(Source()) / relative,
+                                                                             Kk1(), random, image));
+        return outcomes;
     }
 
     ScratchFolder root_;
-    testsupport::MessageRecorder boxes_;
 };
 
 }  // namespace
@@ -210,21 +213,41 @@ TEST_F(Kk1Conversion, ConvertsImagesAndZoltFilesAndPassesOverDownloads)
 
     const tacho::CardImageData shown = PatternedCard().Image();
     tacho::CardImage = shown;
-    boxes_.QueueAnswers({true});
-    Run(Source() + "/card.DDD");
-
+    const auto outcomes = Run();
     EXPECT_EQ(tacho::CardImage, shown);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(boxes_.TextsOf(MessageKind::Confirmation),
-              std::vector<std::string>{utility::Pl("Czy utworzyć 8 plików na KK1 ? (za wyjątkiem plików DDD)")});
-    std::vector<std::string> errors = boxes_.TextsOf(MessageKind::Error);
-    std::sort(errors.begin(), errors.end());
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          utility::Pl("Błąd wczytania pliku:\r\n") + Source() + "/short.zolt" +
-                              utility::Pl("\r\nOdczyt poza końcem pliku (100 z 24988 bajtów)"),
-                          utility::Pl("Nie zdołano wczytać danych z pliku\r\n") + Source() + "/big.bin",
-                      }));
-    EXPECT_EQ(boxes_.Messages().size(), 3U);
+
+    // In the walk's order: the folder's files by name, then its sub-folders'.
+    using tacho::CardFileOutcome;
+    struct Expected {
+        const char* name;
+        CardFileOutcome outcome;
+        bool converted;
+        std::string reason;
+    };
+    const Expected expected[] = {
+        {"big.bin", CardFileOutcome::Unreadable, false, ""},
+        {"card.DDD", CardFileOutcome::Loaded, false, ""},
+        {"image.bin", CardFileOutcome::Loaded, true, ""},
+        {"notes.txt", CardFileOutcome::Loaded, false, ""},
+        {"old.KF", CardFileOutcome::Loaded, true, ""},
+        {"record.ZoLt", CardFileOutcome::Loaded, true, ""},
+        {"short.zolt", CardFileOutcome::ZoltUnreadable, false,
+         utility::Pl("Odczyt poza końcem pliku (100 z 24988 bajtów)")},
+        {"sub/deep.bin", CardFileOutcome::Loaded, true, ""},
+    };
+    ASSERT_EQ(outcomes.size(), std::size(expected));
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const auto& [name, conversion] = outcomes[i];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name, expected[i].name);
+        EXPECT_EQ(conversion.opening.outcome, expected[i].outcome);
+        EXPECT_EQ(conversion.opening.reason, expected[i].reason);
+        EXPECT_EQ(conversion.converted, expected[i].converted);
+        if (conversion.converted) {
+            EXPECT_EQ(conversion.written, WriteStatus::Written);
+            EXPECT_EQ(conversion.kk1File.parent_path(), std::filesystem::path(Kk1()));
+        }
+    }
 
     // Cards without activity (an empty date); the image and its older form are one card.
     const std::vector<std::string> entries = root_.Entries("program/KK1");
@@ -242,41 +265,31 @@ TEST_F(Kk1Conversion, ConvertsImagesAndZoltFilesAndPassesOverDownloads)
     tacho::CardImage.fill(0);
 }
 
-TEST_F(Kk1Conversion, CancelEmptyFolderAndNoLeaveNothingWritten)
+TEST_F(Kk1Conversion, AnEmptyOrMissingFolderHasNoFiles)
 {
-    tacho::ConvertFolderToKk1([] { return std::string(); }, Program(), Scripted({}));
-    EXPECT_TRUE(boxes_.Messages().empty());
-    EXPECT_TRUE(root_.Entries("program").empty());
-
     ASSERT_TRUE(QDir().mkpath(utility::Cp1250ToQString(Source() + "/empty")));
-    Run(Source() + "/empty/none.DDD");
-    EXPECT_EQ(boxes_.TextsOf(MessageKind::Information),
-              std::vector<std::string>{utility::Pl("W katalogu ") + Source() + "/empty" + utility::Pl(" brak plików")});
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-
-    boxes_.Clear();
-    WriteFileBytes(Source() + "/image.bin", ImageBytes(Holder("Nowak").Image()));
-    boxes_.QueueAnswers({false});
-    Run(Source() + "/image.bin");
-    EXPECT_EQ(boxes_.TextsOf(MessageKind::Confirmation).size(), 1U);
+    EXPECT_TRUE(tacho::Kk1SourceFiles(Source() + "/empty").empty());
+    EXPECT_TRUE(tacho::Kk1SourceFiles(Source() + "/none").empty());
     EXPECT_TRUE(root_.Entries("program/KK1").empty());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(Kk1Conversion, FilesThatCannotBeWrittenAreReportedTogetherAtTheEnd)
+TEST_F(Kk1Conversion, AFileThatCannotBeWrittenNamesTheFileTriedAndWhy)
 {
     // A plain file where the KK1 folder should be: every write fails.
+    ASSERT_TRUE(QDir().rmdir(utility::Cp1250ToQString(Kk1())));
     WriteFileBytes(Kk1(), {1});
     WriteFileBytes(Source() + "/a.bin", ImageBytes(Holder("Nowak").Image()));
     WriteFileBytes(Source() + "/b.bin", ImageBytes(Holder("Wolski").Image()));
-    boxes_.SetDefaultAnswer(true);
-    Run(Source() + "/a.bin");
-    const std::vector<std::string> errors = boxes_.TextsOf(MessageKind::Error);
-    ASSERT_EQ(errors.size(), 1U);
-    const std::string prefix = utility::Pl("Nie zdołano zapisać plików KK1:\r\n");
-    EXPECT_EQ(errors[0].substr(0, prefix.size()), prefix);
-    EXPECT_NE(errors[0].find(Kk1() + "/Nowak_Anna_80010112345_1899-12-30000_r"), std::string::npos);
-    EXPECT_NE(errors[0].find(Kk1() + "/Wolski_Anna_80010112345_1899-12-30000_r"), std::string::npos);
+    const auto outcomes = Run();
+    ASSERT_EQ(outcomes.size(), 2U);
+    const char* prefixes[] = {"/Nowak_Anna_80010112345_1899-12-30000_r", "/Wolski_Anna_80010112345_1899-12-30000_r"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const tacho::Kk1Conversion& conversion = outcomes[i].second;
+        SCOPED_TRACE(outcomes[i].first);
+        EXPECT_TRUE(conversion.converted);
+        EXPECT_EQ(conversion.written, WriteStatus::Failed);
+        EXPECT_EQ(conversion.kk1File.string().rfind(Kk1() + prefixes[i], 0), 0U) << conversion.kk1File;
+        EXPECT_FALSE(conversion.error.empty());
+    }
     EXPECT_EQ(ReadFileBytes(Kk1()), Bytes{1});
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -3,7 +3,6 @@
 #include "tacho/activity_list.h"
 #include "tacho/list_lines.h"
 #include "tests/support/card_builder.h"
-#include "tests/support/message_recorder.h"
 #include "utility/cp1250.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +73,7 @@ TEST(VehiclesList, SortsAmongTheDayLines)
     std::vector<std::string> dayValues;
     double first = 0;
     double last = 0;
-    BuildDailyActivityList(card.Image(), first, last, lines, dayValues);
+    EXPECT_EQ(BuildDailyActivityList(card.Image(), first, last, lines, dayValues), "");
     std::vector<std::string> block;
     BuildVehiclesList(card.Image(), block, lines, dayValues);
     SortLinesByKey(lines);

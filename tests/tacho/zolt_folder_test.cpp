@@ -1,7 +1,7 @@
 #include "tacho/zolt.h"
 #include "utility/paths.h"
 #include "utility/programfolder.h"
-#include "utility/win_ext.h"
+#include "utility/registry.h"
 
 #include <QDir>
 #include <QFile>

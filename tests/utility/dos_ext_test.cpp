@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 using namespace utility;
 using namespace testsupport;
 using testsupport::MessageRecorder;
@@ -203,7 +205,7 @@ using Folders = TempFolder;
 TEST_F(Folders, ExistingFolderNeedsNothing)
 {
     MessageRecorder rec;
-    EXPECT_TRUE(ForceDirectoriesReport(Root(), true));
+    EXPECT_TRUE(ForceDirectoriesWithNotice(Root()));
     EXPECT_EQ(FolderCreationReport(), "\r\n");
     EXPECT_TRUE(rec.Messages().empty());
 }
@@ -212,7 +214,7 @@ TEST_F(Folders, CreatesEveryLevelAndReports)
 {
     MessageRecorder rec;
     const std::string x = Text(Root() / "x");
-    EXPECT_TRUE(ForceDirectoriesReport(x + "//y/", true));
+    EXPECT_TRUE(ForceDirectoriesWithNotice(x + "//y/"));
     EXPECT_TRUE(fs::is_directory(Root() / "x" / "y"));
     const std::string expected = Pl("Utworzono katalog (-i):\r\n") + x + "\r\n" + x + "/y\r\n";
     EXPECT_EQ(FolderCreationReport(), expected);
@@ -220,9 +222,13 @@ TEST_F(Folders, CreatesEveryLevelAndReports)
     EXPECT_EQ(rec.Messages()[0].kind, MessageKind::Notice);
     EXPECT_EQ(rec.Messages()[0].text, expected);
 
-    // Silent when not asked.
+    // Silent when not asked; `attempted` tells whether a level was made.
     rec.Clear();
-    EXPECT_TRUE(ForceDirectoriesReport(x + "/z", false));
+    bool attempted = false;
+    EXPECT_TRUE(ForceDirectoriesReport(x + "/z", &attempted));
+    EXPECT_TRUE(attempted);
+    EXPECT_TRUE(ForceDirectoriesReport(x + "/z", &attempted));
+    EXPECT_FALSE(attempted);
     EXPECT_TRUE(rec.Messages().empty());
 }
 
@@ -231,7 +237,7 @@ TEST_F(Folders, StopsAtTheFirstLevelThatFails)
     MessageRecorder rec;
     WriteFile(Root() / "f", "a regular file where a folder should be");
     const std::string f = Text(Root() / "f");
-    EXPECT_FALSE(ForceDirectoriesReport(f + "/y/z", true));
+    EXPECT_FALSE(ForceDirectoriesWithNotice(f + "/y/z"));
     EXPECT_EQ(FolderCreationReport(),
               Pl("\r\nTworząc katalog\r\n\"") + f + Pl("\"\r\nnie zdołano utworzyć katalogu:\r\n") + f);
     ASSERT_EQ(rec.Messages().size(), 1u);
@@ -241,7 +247,7 @@ TEST_F(Folders, StopsAtTheFirstLevelThatFails)
     // Levels made before the failure stay and are reported too.
     const std::string n = Text(Root() / "n");
     const std::string tooLong = n + "/" + std::string(300, 'q');
-    EXPECT_FALSE(ForceDirectoriesReport(tooLong + "/w", false));
+    EXPECT_FALSE(ForceDirectoriesReport(tooLong + "/w"));
     EXPECT_EQ(FolderCreationReport(), Pl("Utworzono katalog (-i):\r\n") + n + Pl("\r\nTworząc katalog\r\n\"") +
                                           tooLong + Pl("\"\r\nnie zdołano utworzyć katalogu:\r\n") + tooLong);
     EXPECT_TRUE(fs::is_directory(Root() / "n"));
@@ -251,7 +257,7 @@ TEST_F(Folders, EmptyPathIsRefused)
 {
     MessageRecorder rec;
     for (const char* path : {"", "   "}) {
-        EXPECT_FALSE(ForceDirectoriesReport(path, true)) << '"' << path << '"';
+        EXPECT_FALSE(ForceDirectoriesWithNotice(path)) << '"' << path << '"';
         EXPECT_NE(FolderCreationReport(), "\r\n");
     }
     EXPECT_TRUE(rec.Messages().empty());
@@ -282,9 +288,13 @@ TEST_F(FileTimes, CreationAndWriteTimes)
 TEST_F(FileTimes, MissingFile)
 {
     MessageRecorder rec;
-    EXPECT_EQ(FileDateTimeText(Root() / "none.DDD"), "");
+    int timesError = -1;
+    EXPECT_EQ(FileDateTimeText(Root() / "none.DDD", &timesError), "");
+    EXPECT_EQ(timesError, 0);  // no file is not a failure to read its times
     EXPECT_TRUE(rec.Messages().empty());
     double a = 1, b = 2, c = 3;
+    EXPECT_EQ(ReadFileTimes(Root() / "none.DDD", a, b, c), ENOENT);
+    EXPECT_TRUE(rec.Messages().empty());
     EXPECT_FALSE(GetFileTimes(Root() / "none.DDD", a, b, c));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
@@ -309,7 +319,7 @@ TEST_F(Recursive, NamesOfAnyAlphabet)
     EXPECT_NE(FileDateTimeText(device / "ø.DDD"), "");
 
     const fs::path ddd = Root() / "dane ø" / "Ж";
-    EXPECT_TRUE(ForceDirectoriesReport(ddd, false));
+    EXPECT_TRUE(ForceDirectoriesReport(ddd));
     EXPECT_EQ(FolderCreationReport(), Pl("Utworzono katalog (-i):\r\n") + PathToCp1250(Root() / "dane ø") + "\r\n" +
                                           PathToCp1250(ddd) + "\r\n");
     int count = 0;

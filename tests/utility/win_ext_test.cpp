@@ -1,6 +1,7 @@
 #include "utility/win_ext.h"
 
 #include "utility/cp1250.h"
+#include "utility/registry.h"
 
 #include <QClipboard>
 #include <QDir>
