@@ -4,6 +4,9 @@
 // no window, printer service or print dialog.
 #pragma once
 
+#include "report/output/canvas/measure.h"
+#include "report/output/canvas/rounding.h"
+
 namespace report::output {
 
 class Canvas;
@@ -16,13 +19,15 @@ public:
     virtual ~TRpPageDevice() = default;
 
     // Device pixels per 0.1 mm.
-    [[nodiscard]] virtual long double XFactor() const = 0;
-    [[nodiscard]] virtual long double YFactor() const = 0;
+    [[nodiscard]] long double XFactor() const { return xFactor_; }
+    [[nodiscard]] long double YFactor() const { return yFactor_; }
     // Lengths in 0.1 mm to device pixels, rounded half to even; positions from the drawing origin.
-    [[nodiscard]] virtual int DeviceX(long double x) const = 0;
-    [[nodiscard]] virtual int DeviceY(long double y) const = 0;
-    [[nodiscard]] virtual int DeviceWidth(long double width) const = 0;
-    [[nodiscard]] virtual int DeviceHeight(long double height) const = 0;
+    // Asked for every band and control placed, so they are no virtual calls.
+    [[nodiscard]] int DeviceX(long double x) const { return RoundHalfEvenInt((x - offsetX_) * xFactor_); }
+    [[nodiscard]] int DeviceY(long double y) const { return RoundHalfEvenInt((y - offsetY_) * yFactor_); }
+    [[nodiscard]] int DeviceWidth(long double width) const { return RoundHalfEvenInt(width * xFactor_); }
+    [[nodiscard]] int DeviceHeight(long double height) const { return RoundHalfEvenInt(height * yFactor_); }
+
     // The open page's drawing surface; nullptr when no page is open.
     [[nodiscard]] virtual Canvas* GetCanvas() = 0;
     // The page length in 0.1 mm, in the page's orientation.
@@ -37,6 +42,14 @@ public:
     virtual void SetProgress(int percent) = 0;
     // True once the run has been asked to stop.
     [[nodiscard]] virtual bool Cancelled() const = 0;
+
+protected:
+    // The device's scale and drawing origin (0.1 mm from the paper's corner), set by the device
+    // when its document begins.
+    long double xFactor_ = kRecordFactor;
+    long double yFactor_ = kRecordFactor;
+    int offsetX_ = 0;
+    int offsetY_ = 0;
 };
 
 }  // namespace report::output

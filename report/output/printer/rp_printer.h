@@ -64,11 +64,8 @@ public:
     // Whether recorded pages are compressed; takes effect before BeginDoc.
     void SetCompression(bool compress);
 
-    // Lengths in 0.1 mm to device pixels, rounded half to even.
-    [[nodiscard]] int DeviceX(long double x) const override;
-    [[nodiscard]] int DeviceY(long double y) const override;
-    [[nodiscard]] int DeviceWidth(long double width) const override;
-    [[nodiscard]] int DeviceHeight(long double height) const override;
+    // Lengths in 0.1 mm become device pixels through TRpPageDevice's DeviceX .. DeviceHeight, with
+    // the factors and origin this object sets when a document begins.
     // What an export of this run needs of the device: the factors and origin in force, and the
     // default printer's resolution for pictures kept at the printer's scale, asked when needed.
     [[nodiscard]] ExportDevice DeviceForExport() const;
@@ -164,8 +161,6 @@ public:
     [[nodiscard]] int Progress() const override { return progress_; }
     [[nodiscard]] bool PreviewActive() const { return previewActive_; }
     [[nodiscard]] bool PrintersPresent() const { return printersPresent_; }
-    [[nodiscard]] long double XFactor() const override { return xFactor_; }
-    [[nodiscard]] long double YFactor() const override { return yFactor_; }
     [[nodiscard]] int OffsetX() const { return offsetX_; }
     [[nodiscard]] int OffsetY() const { return offsetY_; }
     [[nodiscard]] TPrinterSettings& Settings() { return settings_; }
@@ -217,14 +212,10 @@ private:
     QString title_;
     int firstPage_ = 0;
     int lastPage_ = 0;
-    int offsetX_ = 0;
-    int offsetY_ = 0;
     int pageCount_ = 0;
     int pageNumber_ = 0;
     int finishedPages_ = 0;
     int progress_ = 0;
-    long double xFactor_ = kRecordFactor;
-    long double yFactor_ = kRecordFactor;
     bool cancelled_ = false;
     bool printersPresent_ = false;
     bool previewActive_ = false;
