@@ -6,7 +6,7 @@
 #include "report/engine/controls/shape.h"
 #include "report/engine/printing/paging.h"
 #include "report/engine/run/report.h"
-#include "report/output/printer/paper_sizes.h"
+#include "report/output/device/paper_sizes.h"
 #include "report/output/printer/rp_printer.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "tests/support/fake_printer_service.h"
 
-#include "report/output/printer/paper_sizes.h"
+#include "report/output/device/paper_sizes.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include "report/engine/controls/shape.h"
 #include "report/engine/model/print_run.h"
 #include "report/engine/model/report_model.h"
-#include "report/output/printer/rp_printer.h"
+#include "report/output/device/page_device.h"
 
 namespace report::engine {
 namespace {
@@ -55,7 +55,7 @@ output::ExportShape TRpHRule::ShapeValue(int ofsX, int ofsY) const
 void TRpHRule::Print(int ofsX, int ofsY)
 {
     const TRpPrintRun* run = PrintRun();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (run == nullptr || printer == nullptr)
         return;
     ExportToPdf(ofsX, ofsY);
@@ -98,7 +98,7 @@ output::ExportShape TRpPDFShape::ShapeValue(int ofsX, int ofsY) const
 void TRpPDFShape::Print(int ofsX, int ofsY)
 {
     const TRpPrintRun* run = PrintRun();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (run == nullptr || printer == nullptr || !IsEnabled())
         return;
     ExportToPdf(ofsX, ofsY);

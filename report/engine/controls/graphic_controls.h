@@ -13,7 +13,7 @@
 #include <string>
 
 namespace report::output {
-class TRpPrinter;
+class TRpPageDevice;
 }
 
 namespace report::engine {
@@ -86,7 +86,7 @@ struct FittedPicture {
 
 // Fits a `picture` (not empty) into the device box `box` of a control `width` x `height` tenths of
 // a millimetre, in the device pixels of `printer`.
-[[nodiscard]] FittedPicture FitPicture(const output::TRpPrinter& printer, QSize picture, const QRect& box,
+[[nodiscard]] FittedPicture FitPicture(const output::TRpPageDevice& printer, QSize picture, const QRect& box,
                                        long double width, long double height, TFitMode mode, bool center,
                                        bool clipImage);
 

@@ -3,7 +3,7 @@
 #include "report/engine/model/print_run.h"
 #include "report/engine/model/report_model.h"
 #include "report/output/canvas/rounding.h"
-#include "report/output/printer/rp_printer.h"
+#include "report/output/device/page_device.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ int Extent(long double value)
 
 }  // namespace
 
-FittedPicture FitPicture(const output::TRpPrinter& printer, QSize picture, const QRect& box, long double width,
+FittedPicture FitPicture(const output::TRpPageDevice& printer, QSize picture, const QRect& box, long double width,
                          long double height, TFitMode mode, bool center, bool clipImage)
 {
     const long double pw = picture.width();
@@ -92,7 +92,7 @@ output::ExportPicture TRpGrDBImage::PictureValue(int ofsX, int ofsY) const
 void TRpGrDBImage::Print(int ofsX, int ofsY)
 {
     const TRpPrintRun* run = PrintRun();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (run == nullptr || printer == nullptr)
         return;
     const output::ExportPicture value = PictureValue(ofsX, ofsY);

@@ -3,8 +3,8 @@
 #include "report/engine/model/print_run.h"
 #include "report/engine/model/report_model.h"
 #include "report/output/canvas/rounding.h"
+#include "report/output/device/page_device.h"
 #include "report/output/pages/page_format.h"
-#include "report/output/printer/rp_printer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -18,7 +18,7 @@ using enum TRpPrintableSize::Index;
 // Draws `picture` into the device box `box` of a control `width` x `height` tenths of a
 // millimetre: stretched over it, or cut to it at the size it has on a 96-dpi screen, from the
 // top left or centred.
-void DrawPictureInBox(output::Canvas& canvas, const output::TRpPrinter& printer, const QImage& picture,
+void DrawPictureInBox(output::Canvas& canvas, const output::TRpPageDevice& printer, const QImage& picture,
                       const QRect& box, long double width, long double height, bool stretch, bool center)
 {
     if (picture.isNull())
@@ -120,7 +120,7 @@ output::ExportPicture TRpImage::PictureValue(int ofsX, int ofsY) const
 void TRpImage::Print(int ofsX, int ofsY)
 {
     const TRpPrintRun* run = PrintRun();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (run == nullptr || printer == nullptr)
         return;
     const QRect box = DeviceRect(ofsX, ofsY);
@@ -251,7 +251,7 @@ void TRpBlobPictureControl::Paint(output::Canvas& canvas)
 void TRpDBImage::Print(int ofsX, int ofsY)
 {
     const TRpPrintRun* run = PrintRun();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (run == nullptr || printer == nullptr)
         return;
     const expr::TRpField* field = Field();

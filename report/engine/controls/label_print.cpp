@@ -3,8 +3,8 @@
 #include "report/engine/model/band.h"
 #include "report/engine/model/print_run.h"
 #include "report/output/canvas/rounding.h"
+#include "report/output/device/page_device.h"
 #include "report/output/export/export_filter.h"
-#include "report/output/printer/rp_printer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +73,7 @@ private:
 // (after sizing, with the frame's inset for the text) and the position of the next line, in
 // tenths of a millimetre.
 struct TRpCustomLabel::PrintState {
-    output::TRpPrinter& printer;
+    output::TRpPageDevice& printer;
     output::TRpExportFilter* filter = nullptr;
     bool drawing = false;
     bool exporting = false;
@@ -110,7 +110,7 @@ void TRpCustomLabel::Print(int ofsX, int ofsY)
     putDown_ = false;
     if (RpPrinter() == nullptr)
         Prepare();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (printer == nullptr || ParentReport() == nullptr)
         return;
     output::Canvas* canvas = printer->GetCanvas();
@@ -126,7 +126,7 @@ void TRpCustomLabel::PrintText(output::Canvas& canvas, bool autoStretch, long do
                                long double h, long double lh)
 {
     const TRpPrintRun* run = PrintRun();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (run == nullptr || printer == nullptr)
         return;
     putDown_ = false;
@@ -218,7 +218,7 @@ void TRpCustomLabel::PrintBackground(output::Canvas& canvas, const PrintState& s
 {
     if (transparent_)
         return;
-    const output::TRpPrinter& printer = state.printer;
+    const output::TRpPageDevice& printer = state.printer;
     if (state.exporting && !IsWhite(Color)) {
         output::ExportShape shape;
         shape.shape = output::TRpShapeType::rpsRectangle;
@@ -250,7 +250,7 @@ bool TRpCustomLabel::NextLineFits(output::Canvas& canvas, PrintState& state)
     (void)band->ExpandBand(state.extra, grown_, state.lh);
     state.bottom = state.y + state.h + 1 + state.extra;
     if (state.drawing && !transparent_) {
-        const output::TRpPrinter& printer = state.printer;
+        const output::TRpPageDevice& printer = state.printer;
         canvas.SetBrush(output::Brush{Color, output::BrushStyle::Solid});
         canvas.FillRect(output::GdiRect(printer.DeviceX(state.x0), printer.DeviceY(state.y0 + state.h + before),
                                         printer.DeviceX(state.x0 + state.w),
@@ -281,7 +281,7 @@ void TRpCustomLabel::PrintLine(output::Canvas& canvas, PrintState& state, const 
 
 void TRpCustomLabel::PrintJustified(output::Canvas& canvas, PrintState& state, const std::string& text)
 {
-    const output::TRpPrinter& printer = state.printer;
+    const output::TRpPageDevice& printer = state.printer;
     const std::vector<std::string_view> words = SplitWords(text);
     long double sum = 0;
     for (const std::string_view word : words)

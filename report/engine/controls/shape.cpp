@@ -2,7 +2,7 @@
 
 #include "report/engine/model/print_run.h"
 #include "report/engine/model/report_model.h"
-#include "report/output/printer/rp_printer.h"
+#include "report/output/device/page_device.h"
 
 #include <cmath>
 
@@ -49,7 +49,7 @@ output::ExportShape TRpShape::ShapeValue(int ofsX, int ofsY) const
 
 QPoint TRpShape::DeviceMiddle(int ofsX, int ofsY) const
 {
-    const output::TRpPrinter& printer = *RpPrinter();
+    const output::TRpPageDevice& printer = *RpPrinter();
     return {printer.DeviceX(ofsX + Size.Native(TRpPrintableSize::kLeft) + Size.Native(TRpPrintableSize::kWidth) / 2),
             printer.DeviceY(ofsY + Size.Native(TRpPrintableSize::kTop) + Size.Native(TRpPrintableSize::kHeight) / 2)};
 }
@@ -97,7 +97,7 @@ void DrawShape(output::Canvas& canvas, const output::ExportShape& shape, QPoint 
 void TRpShape::Print(int ofsX, int ofsY)
 {
     const TRpPrintRun* run = PrintRun();
-    output::TRpPrinter* printer = RpPrinter();
+    output::TRpPageDevice* printer = RpPrinter();
     if (run == nullptr || printer == nullptr || !IsEnabled())
         return;
     const output::ExportShape value = ShapeValue(ofsX, ofsY);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "report/engine/model/units.h"
-#include "report/output/printer/paper_sizes.h"
+#include "report/output/device/paper_sizes.h"
 
 #include <array>
 #include <cstdint>

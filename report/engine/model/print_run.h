@@ -7,7 +7,7 @@
 
 namespace report::output {
 class TRpExportFilter;
-class TRpPrinter;
+class TRpPageDevice;
 }  // namespace report::output
 
 namespace report::engine {
@@ -22,8 +22,8 @@ public:
     TRpPrintRun(const TRpPrintRun&) = delete;
     TRpPrintRun& operator=(const TRpPrintRun&) = delete;
 
-    // The printer object the pages are drawn with.
-    [[nodiscard]] virtual output::TRpPrinter& Printer() const = 0;
+    // The device the pages are drawn with: the run's printer object, seen through the core.
+    [[nodiscard]] virtual output::TRpPageDevice& Printer() const = 0;
     // False while the run exports: then only the export filter receives the pages.
     [[nodiscard]] virtual bool PrintToDevice() const = 0;
     // The export filter of an exporting run; null otherwise. Not owned.

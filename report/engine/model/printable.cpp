@@ -5,7 +5,7 @@
 #include "report/engine/model/print_run.h"
 #include "report/engine/model/report_model.h"
 #include "report/output/canvas/rounding.h"
-#include "report/output/printer/rp_printer.h"
+#include "report/output/device/page_device.h"
 
 #include <map>
 #include <typeindex>

@@ -15,7 +15,7 @@
 #include <typeinfo>
 
 namespace report::output {
-class TRpPrinter;
+class TRpPageDevice;
 }
 
 namespace report::engine {
@@ -141,8 +141,8 @@ public:
     [[nodiscard]] TRpBasePanel* Parent() const { return parent_; }
     // The run printing the report, between Prepare and Unprepare; null otherwise.
     [[nodiscard]] TRpPrintRun* PrintRun() const { return run_; }
-    // The run's printer object between Prepare and Unprepare; null otherwise.
-    [[nodiscard]] output::TRpPrinter* RpPrinter() const { return printer_; }
+    // The run's printer object, as its page device, between Prepare and Unprepare; null otherwise.
+    [[nodiscard]] output::TRpPageDevice* RpPrinter() const { return printer_; }
     [[nodiscard]] bool IsPrinting() const { return printing_; }
 
     // Pixel bounds relative to the parent, at the size's zoom.
@@ -206,7 +206,7 @@ private:
     TRpBasePanel* parent_ = nullptr;
     TRpReportModel* report_ = nullptr;
     TRpPrintRun* run_ = nullptr;
-    output::TRpPrinter* printer_ = nullptr;
+    output::TRpPageDevice* printer_ = nullptr;
     QRect bounds_;
     QRect saved_;
     TAlignment alignment_ = TAlignment::taLeftJustify;

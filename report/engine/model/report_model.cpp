@@ -13,7 +13,7 @@ TRpReportModel::TRpReportModel(const PaperSizeSource& defaultPaperSize, bool usM
     Functions.AddFunction("COLUMNNUMBER", "0");
     Functions.AddFunction("REPORTTITLE", "''");
     DesignScheme = CurrentDesignScheme();
-    Page.SetPaperSize(defaultPaperSize ? defaultPaperSize() : output::DefaultPrinterPaperSize());
+    Page.SetPaperSize(defaultPaperSize ? defaultPaperSize() : output::TRpPaperSize::Default);
     Page.ApplyToControl();
     constructing_ = false;
 }

@@ -15,8 +15,8 @@
 #include "report/expr/ev_environment.h"
 #include "report/expr/rp_dataset.h"
 #include "report/output/canvas/canvas.h"
-#include "report/output/printer/paper_sizes.h"
-#include "report/output/printer/printer_settings.h"
+#include "report/output/device/paper_sizes.h"
+#include "report/output/device/rp_printer_settings.h"
 
 #include <QImage>
 #include <QRgb>
@@ -44,7 +44,8 @@ struct TRpReportPrinterSettings : output::TRpPrinterSettings {
     TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
 };
 
-// Gives the default printer's paper; tests inject one so they need no printer.
+// Gives a new report's paper. The model asks no printer: the report that runs (run/report.h)
+// gives the default printer's; tests inject one so they need no printer.
 using PaperSizeSource = std::function<output::TRpPaperSize()>;
 
 // The report owns its bands. A band leaves it through TakeBand or FreeBand, which first clear
@@ -52,9 +53,9 @@ using PaperSizeSource = std::function<output::TRpPaperSize()>;
 // and take it out of the band list.
 class TRpReportModel : public TRpBasePanel {
 public:
-    // The page gets `defaultPaperSize()`'s paper, without a source the shared printer's
-    // (DefaultPrinterPaperSize); `usMeasure` chooses the page's US or metric defaults.
-    explicit TRpReportModel(const PaperSizeSource& defaultPaperSize = {}, bool usMeasure = UsesUSMeasure());
+    // The page gets `defaultPaperSize()`'s paper, without a source the Default paper;
+    // `usMeasure` chooses the page's US or metric defaults.
+    explicit TRpReportModel(const PaperSizeSource& defaultPaperSize, bool usMeasure = UsesUSMeasure());
     ~TRpReportModel() override;
     TRpReportModel(const TRpReportModel&) = delete;
     TRpReportModel& operator=(const TRpReportModel&) = delete;
@@ -134,8 +135,6 @@ public:
     TRpPreviewEvent OnPreview;
     TRpStandPrevEvent OnStandPrevEvent;
     TRpPreviewXEvent OnPrevXEvent;
-    output::TRpPrinterEvent OnGetPrinterSettings;
-    output::TRpPrinterEvent OnApplyPrinterSettings;
     // A page has been opened; a page is being closed.
     std::function<void(TCustomRpReport&)> OnStartPage;
     std::function<void(TCustomRpReport&)> OnEndPage;

@@ -7,8 +7,8 @@
 #include "report/engine/model/report_model.h"
 #include "report/engine/printing/paging.h"
 #include "report/output/canvas/rounding.h"
+#include "report/output/device/page_device.h"
 #include "report/output/export/export_filter.h"
-#include "report/output/printer/rp_printer.h"
 
 #include <QRect>
 
@@ -27,7 +27,8 @@ bool IsPageBand(TRpBandType type)
            type == TRpBandType::rbOverlay;
 }
 
-QRect DeviceBox(const output::TRpPrinter& printer, long double x, long double y, long double width, long double height)
+QRect DeviceBox(const output::TRpPageDevice& printer, long double x, long double y, long double width,
+                long double height)
 {
     const int left = printer.DeviceX(x);
     const int top = printer.DeviceY(y);

@@ -7,7 +7,7 @@
 #include "report/engine/printing/query_params.h"
 #include "report/expr/ev_environment.h"
 #include "report/expr/rp_dataset.h"
-#include "report/output/printer/rp_printer.h"
+#include "report/output/device/page_device.h"
 
 #include <QCoreApplication>
 

@@ -7,8 +7,8 @@
 #include "report/engine/model/report_model.h"
 #include "report/expr/ev_environment.h"
 #include "report/output/canvas/rounding.h"
+#include "report/output/device/page_device.h"
 #include "report/output/export/export_filter.h"
-#include "report/output/printer/rp_printer.h"
 
 #include <utility>
 

@@ -32,10 +32,11 @@ struct TRpPagePosition {
     std::int32_t column = 1;
 };
 
-// How the pages of a run go out: the printer object draws them (not owned; it must outlive the
-// paging) and, while exporting, the export filter receives them as well (not owned).
+// How the pages of a run go out: the printer object's page device draws them (not owned; it
+// must outlive the paging) and, while exporting, the export filter receives them as well (not
+// owned).
 struct TRpPagingOutput {
-    output::TRpPrinter& printer;
+    output::TRpPageDevice& printer;
     output::TRpExportFilter* exportFilter = nullptr;
     // False while exporting: the printer object then gets only page 1 opened.
     bool printToDevice = true;
@@ -101,7 +102,7 @@ public:
     bool RequestNewPage();
 
     // ---- TRpPrintRun ----
-    [[nodiscard]] output::TRpPrinter& Printer() const override { return printer_; }
+    [[nodiscard]] output::TRpPageDevice& Printer() const override { return printer_; }
     [[nodiscard]] bool PrintToDevice() const override { return printToDevice_; }
     [[nodiscard]] output::TRpExportFilter* ExportFilter() const override { return filter_; }
 
@@ -155,7 +156,7 @@ private:
     void ReprintGroupHeaders(const TRpCustomController& controller);
 
     TRpReportModel& report_;
-    output::TRpPrinter& printer_;
+    output::TRpPageDevice& printer_;
     output::TRpExportFilter* filter_;
     bool printToDevice_;
     bool running_ = false;

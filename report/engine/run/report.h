@@ -5,6 +5,7 @@
 
 #include "report/engine/model/report_model.h"
 #include "report/engine/printing/paging.h"
+#include "report/output/printer/printer_settings.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,10 @@ public:
     // The printer object of the current run or preview: the report's own (see CreateRpPrinter),
     // or a job's while the job runs the report.
     output::TRpPrinter* RpPrinter = nullptr;
+    // Given to the printer object's settings at every run: fired before they are read from the
+    // printer and before they are written to it.
+    output::TRpPrinterEvent OnGetPrinterSettings;
+    output::TRpPrinterEvent OnApplyPrinterSettings;
 
     void SetExportFilter(output::TRpExportFilter* filter);
 

@@ -4,7 +4,7 @@
 
 #include "report/engine/model/page.h"
 #include "report/engine/model/report_events.h"
-#include "report/output/printer/paper_sizes.h"
+#include "report/output/device/paper_sizes.h"
 #include "report/output/printer/printer_settings.h"
 
 #include <cstdint>

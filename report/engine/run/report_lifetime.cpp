@@ -7,9 +7,21 @@
 #include "report/output/printer/rp_printer.h"
 
 namespace report::engine {
+namespace {
+
+// Without a source of its own a report asks the shared printer, which the model cannot.
+PaperSizeSource OrSharedPrinterPaper(const PaperSizeSource& source)
+{
+    if (source)
+        return source;
+    return [] { return output::DefaultPrinterPaperSize(); };
+}
+
+}  // namespace
 
 TCustomRpReport::TCustomRpReport(const PaperSizeSource& defaultPaperSize, bool usMeasure)
-    : TRpReportModel(defaultPaperSize, usMeasure), window_(std::make_unique<TRpReportWindow>(*this))
+    : TRpReportModel(OrSharedPrinterPaper(defaultPaperSize), usMeasure),
+      window_(std::make_unique<TRpReportWindow>(*this))
 {}
 
 TCustomRpReport::~TCustomRpReport()

@@ -2,9 +2,9 @@
 
 #include "report/output/canvas/measure.h"
 #include "report/output/canvas/rounding.h"
+#include "report/output/device/paper_sizes.h"
 #include "report/output/pages/page_paint.h"
 #include "report/output/preview/outline_tree.h"
-#include "report/output/printer/paper_sizes.h"
 #include "report/output/printer/rp_printer.h"
 #include "utility/dialogi.h"
 

@@ -1,7 +1,7 @@
 #include "report/output/printer/print_dialog_mapping.h"
 
 #include "report/output/canvas/rounding.h"
-#include "report/output/printer/paper_sizes.h"
+#include "report/output/device/paper_sizes.h"
 #include "report/output/printer/qt_printer_service.h"
 
 #include <algorithm>

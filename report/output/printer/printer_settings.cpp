@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <cmath>
 
 namespace report::output {
@@ -174,23 +173,6 @@ TRpPrinterSettings TPrinterSettings::Chosen() const
     chosen.ExtendedDuplex = extendedDuplex_;
     chosen.MemoryLimit = memoryLimit_;
     return chosen;
-}
-
-void TakePrinterSetup(TRpPrinterSettings& settings, const TRpPrinterSettings& chosen)
-{
-    settings.UseCustomBinCode = chosen.CustomBinCode >= kFirstRawBin;
-    if (settings.UseCustomBinCode)
-        settings.CustomBinCode = chosen.CustomBinCode;
-    else
-        settings.OutputBin = static_cast<TRpBin>(std::max(0, chosen.CustomBinCode));
-    settings.Collate = chosen.Collate;
-    settings.ColorOption = chosen.ColorOption;
-    settings.PrintQuality = chosen.PrintQuality;
-    settings.Copies = chosen.Copies;
-    settings.Duplex = chosen.Duplex;
-    settings.ExtendedDuplex = chosen.ExtendedDuplex;
-    settings.FirstPage = chosen.FirstPage;
-    settings.LastPage = chosen.LastPage;
 }
 
 bool TPrinterSettings::Supports(std::uint32_t fields) const

@@ -1,9 +1,11 @@
 // The chosen printer's settings as the report sees them: read from the printer, changed by the
-// report and written back before a document is printed; and the report's own persistent choices.
+// report and written back before a document is printed. The report's own persistent choices are
+// values of the core (device/rp_printer_settings.h).
 #pragma once
 
+#include "report/output/device/paper_sizes.h"
+#include "report/output/device/rp_printer_settings.h"
 #include "report/output/pages/page_stream.h"
-#include "report/output/printer/paper_sizes.h"
 #include "report/output/printer/printer_service.h"
 
 #include <QString>
@@ -16,33 +18,6 @@
 namespace report::output {
 
 class TPrinterSettings;
-
-// The report's persistent printer choices, applied to the printer object at every run.
-struct TRpPrinterSettings {
-    int Copies = 1;
-    TRpBin OutputBin = TRpBin::Auto;
-    bool Duplex = false;
-    int FirstPage = 0;  // 0: unbounded
-    int LastPage = 0;
-    bool UseStandardprinter = false;
-    bool UseCustomBinCode = false;
-    int CustomBinCode = 0;
-    int ExtendedDuplex = 0;
-    bool UseCustomPaperCode = false;
-    int CustomPaperCode = 0;
-    bool PrintMetaFile = false;
-    int MemoryLimit = static_cast<int>(kDefaultMemoryLimit);
-    int PrintQuality = 0;
-    int Collate = 0;
-    int ColorOption = 0;
-    int PrinterIndex = -1;
-};
-
-// A printer set-up's answer taken from `chosen` into `settings`: the paper source (a CustomBinCode
-// from kFirstRawBin on is the printer's own code, below it one of the report's bins), collation,
-// colour, quality, copies, duplex and the page range.
-inline constexpr int kFirstRawBin = 13;
-void TakePrinterSetup(TRpPrinterSettings& settings, const TRpPrinterSettings& chosen);
 
 // Hooks fired before reading and before applying; `devMode` is the record being read or about to
 // be sent and may be changed; setting `cancel` stops the operation.

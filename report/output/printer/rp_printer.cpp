@@ -253,14 +253,6 @@ void TRpPrinter::SetCompression(bool compress) { pageList_->SetCompressed(compre
 
 // ---- Geometry ----
 
-int TRpPrinter::DeviceX(long double x) const { return RoundHalfEvenInt((x - offsetX_) * xFactor_); }
-
-int TRpPrinter::DeviceY(long double y) const { return RoundHalfEvenInt((y - offsetY_) * yFactor_); }
-
-int TRpPrinter::DeviceWidth(long double width) const { return RoundHalfEvenInt(width * xFactor_); }
-
-int TRpPrinter::DeviceHeight(long double height) const { return RoundHalfEvenInt(height * yFactor_); }
-
 ExportDevice TRpPrinter::DeviceForExport() const
 {
     return ExportDevice{xFactor_, yFactor_, offsetX_, offsetY_, DefaultPrinterResolution};

@@ -1,11 +1,12 @@
 // The output device of one report run: it records pages into a page list (preview, save,
 // export) or draws them straight on a printer, converts report lengths (0.1 mm) to device pixels,
 // carries the printer settings, the page range, the progress and the cancel flag of the run, and
-// tells its windows how the run goes.
+// tells its windows how the run goes. The engine below the run sees it only as its page device.
 #pragma once
 
 #include "report/output/canvas/canvas.h"
 #include "report/output/canvas/measure.h"
+#include "report/output/device/page_device.h"
 #include "report/output/export/export_device.h"
 #include "report/output/export/report_interfaces.h"
 #include "report/output/pages/page_format.h"
@@ -34,7 +35,7 @@ class PageRecorder;
 enum class TRpPrinterDestination : std::uint8_t { rpdRecord, rpdPrinter };
 enum class TRpPrinterStatus : std::uint8_t { rpsReady, rpsBusy, rpsFinished };
 
-class TRpPrinter : public QObject {
+class TRpPrinter : public QObject, public TRpPageDevice {
     Q_OBJECT
 public:
     using TRpPrinterCallback = std::function<void(TRpPrinter& sender)>;
@@ -54,7 +55,7 @@ public:
     // and then changes nothing; NewPage throws ERpError "Illegal call to NewPage" unless busy.
     // Printer and page list failures throw ERpError with their text.
     void BeginDoc();
-    void NewPage();
+    void NewPage() override;
     void EndDoc();
     void AbortDoc();
     void Cancel() { cancelled_ = true; }
@@ -63,21 +64,18 @@ public:
     // Whether recorded pages are compressed; takes effect before BeginDoc.
     void SetCompression(bool compress);
 
-    // Lengths in 0.1 mm to device pixels, rounded half to even.
-    [[nodiscard]] int DeviceX(long double x) const;
-    [[nodiscard]] int DeviceY(long double y) const;
-    [[nodiscard]] int DeviceWidth(long double width) const;
-    [[nodiscard]] int DeviceHeight(long double height) const;
+    // Lengths in 0.1 mm become device pixels through TRpPageDevice's DeviceX .. DeviceHeight, with
+    // the factors and origin this object sets when a document begins.
     // What an export of this run needs of the device: the factors and origin in force, and the
     // default printer's resolution for pictures kept at the printer's scale, asked when needed.
     [[nodiscard]] ExportDevice DeviceForExport() const;
     // The current page's drawing surface; nullptr when no page is open.
-    [[nodiscard]] Canvas* GetCanvas() { return canvas_; }
+    [[nodiscard]] Canvas* GetCanvas() override { return canvas_; }
     // Paper size in 0.1 mm regardless of orientation, and the page size after it.
     [[nodiscard]] int GetPaperWidth() const { return settings_.GetPaperWidth(); }
     [[nodiscard]] int GetPaperLength() const { return settings_.GetPaperLength(); }
     [[nodiscard]] int GetPageWidth() const;
-    [[nodiscard]] int GetPageLength() const;
+    [[nodiscard]] int GetPageLength() const override;
     [[nodiscard]] TRpPaperSize GetPaperSize() const { return settings_.PaperSize(); }
     [[nodiscard]] int GetOrientation() const { return settings_.Orientation(); }
     // The printer's unprintable margins (0.1 mm) when printing, 0 when recording.
@@ -128,7 +126,7 @@ public:
     void ClosePreview();
 
     // Stores the percent and posts it to the client window (1024).
-    void SetProgress(int percent);
+    void SetProgress(int percent) override;
     // Stores the count and posts it to the client window (1025).
     void SetFinishedPages(int count);
 
@@ -156,15 +154,13 @@ public:
     [[nodiscard]] QWidget* PreviewForm() const { return previewForm_; }
     [[nodiscard]] TRpPrinterStatus Status() const { return status_; }
     [[nodiscard]] TRpPrinterDestination Destination() const { return destination_; }
-    [[nodiscard]] int PageCount() const { return pageCount_; }
+    [[nodiscard]] int PageCount() const override { return pageCount_; }
     [[nodiscard]] int PageNumber() const { return pageNumber_; }
     [[nodiscard]] int FinishedPages() const { return finishedPages_; }
-    [[nodiscard]] bool Cancelled() const { return cancelled_; }
-    [[nodiscard]] int Progress() const { return progress_; }
+    [[nodiscard]] bool Cancelled() const override { return cancelled_; }
+    [[nodiscard]] int Progress() const override { return progress_; }
     [[nodiscard]] bool PreviewActive() const { return previewActive_; }
     [[nodiscard]] bool PrintersPresent() const { return printersPresent_; }
-    [[nodiscard]] long double XFactor() const { return xFactor_; }
-    [[nodiscard]] long double YFactor() const { return yFactor_; }
     [[nodiscard]] int OffsetX() const { return offsetX_; }
     [[nodiscard]] int OffsetY() const { return offsetY_; }
     [[nodiscard]] TPrinterSettings& Settings() { return settings_; }
@@ -223,14 +219,10 @@ private:
     QString title_;
     int firstPage_ = 0;
     int lastPage_ = 0;
-    int offsetX_ = 0;
-    int offsetY_ = 0;
     int pageCount_ = 0;
     int pageNumber_ = 0;
     int finishedPages_ = 0;
     int progress_ = 0;
-    long double xFactor_ = kRecordFactor;
-    long double yFactor_ = kRecordFactor;
     bool cancelled_ = false;
     bool printersPresent_ = false;
     bool previewActive_ = false;

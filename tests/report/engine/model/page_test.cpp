@@ -140,6 +140,9 @@ TEST(Page, NewReportTakesTheSharedPrinterPaper)
             const TRpReport report({}, false);
             EXPECT_EQ(report.Page.PaperSize(), r.paper);
             EXPECT_NEAR(static_cast<double>(report.Page.WriteValues()[3]), static_cast<double>(r.width), 1e-9);
+            // The model alone asks no printer: without a source its page has the Default paper.
+            const TRpReportModel model({}, false);
+            EXPECT_EQ(model.Page.PaperSize(), TRpPaperSize::Default);
         }
         output::InstallPrinterService(std::move(previous));
     }

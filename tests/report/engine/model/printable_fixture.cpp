@@ -1,8 +1,8 @@
 #include "tests/report/engine/model/printable_fixture.h"
 
 #include "report/output/canvas/trace_canvas.h"
+#include "report/output/device/paper_sizes.h"
 #include "report/output/pages/page_format.h"
-#include "report/output/printer/paper_sizes.h"
 #include "tests/support/program_bands.h"
 
 namespace enginetest {

@@ -1,4 +1,4 @@
-#include "report/output/printer/paper_sizes.h"
+#include "report/output/device/paper_sizes.h"
 
 #include <cmath>
 
