@@ -20,6 +20,7 @@
 #include "report/output/preview/rp_standard_preview.h"
 #include "report/output/printer/rp_printer.h"
 #include "report/output/xml/rpx_document.h"
+#include "report/output/xml/rpx_viewer.h"
 #include "tests/support/hostile_documents.h"
 #include "utility/cp1250.h"
 #include "utility/dialogi.h"
