@@ -115,10 +115,13 @@ void TRpPreviewImage::paintEvent(QPaintEvent* event)
     // A picture the page holds and the preview cannot draw is not passed over in silence.
     if (missing != missingPictures_) {
         missingPictures_ = missing;
-        const QString note = missing == 0 ? QString()
-                                          : tr("%n picture(s) of this page cannot be shown: they do not decode or "
-                                               "there is no memory to hold them",
-                                               nullptr, static_cast<int>(missing));
+        const QString note =
+            missing == 0   ? QString()
+            : missing == 1 ? tr("1 picture of this page cannot be shown: it does not decode or there is no memory "
+                                "to hold it")
+                           : tr("%1 pictures of this page cannot be shown: they do not decode or there is no "
+                                "memory to hold them")
+                                 .arg(missing);
         setToolTip(note);
         setAccessibleDescription(note);
     }

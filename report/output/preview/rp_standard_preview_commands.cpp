@@ -166,10 +166,14 @@ void TRpStandardPreview::copybuttonClick()
     }
     // A copy without a picture of the page would pass for the page.
     if (missing > 0) {
-        ShowError(tr("Page %1 cannot be copied whole: %n picture(s) on it cannot be decoded within the memory "
-                     "a document may hold",
-                     nullptr, static_cast<int>(missing))
-                      .arg(RpPreview->PageNumber()));
+        const int number = RpPreview->PageNumber();
+        ShowError(missing == 1 ? tr("Page %1 cannot be copied whole: 1 picture on it cannot be decoded within the "
+                                    "memory a document may hold")
+                                     .arg(number)
+                               : tr("Page %1 cannot be copied whole: %2 pictures on it cannot be decoded within "
+                                    "the memory a document may hold")
+                                     .arg(number)
+                                     .arg(missing));
         return;
     }
     QGuiApplication::clipboard()->setImage(picture);

@@ -668,15 +668,14 @@ TEST_F(PreviewFilesTest, ThePageAndItsCopyNameAPictureThatCannotBeDrawn)
     ASSERT_TRUE(page);
     page->SetPageNumber(1);
     static_cast<void>(page->grab());
-    EXPECT_TRUE(page->toolTip().startsWith("1 picture(s) of this page cannot be shown"))
-        << page->toolTip().toStdString();
+    EXPECT_TRUE(page->toolTip().startsWith("1 picture of this page cannot be shown")) << page->toolTip().toStdString();
     EXPECT_EQ(page->accessibleDescription(), page->toolTip());
 
     testsupport::MessageRecorder messages;
     QGuiApplication::clipboard()->clear();
     Press(window, "copybutton");
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text.rfind("Page 1 cannot be copied whole: 1 picture(s) on it", 0), 0u)
+    EXPECT_EQ(messages.Messages()[0].text.rfind("Page 1 cannot be copied whole: 1 picture on it", 0), 0u)
         << messages.Messages()[0].text;
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
 }
