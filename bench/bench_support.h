@@ -31,6 +31,17 @@ public:
     }
 };
 
+// A message box answered at once and kept: its text tells a refusal from a page shown.
+class NotedBoxes final : public utility::MessageBoxes {
+public:
+    bool Show(utility::MessageKind, const std::string& text) override
+    {
+        said = utility::Cp1250ToUtf8(text);
+        return true;
+    }
+    std::string said;
+};
+
 inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 inline double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 

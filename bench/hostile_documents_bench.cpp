@@ -9,6 +9,7 @@
 // for the file until the viewer is painted with its page (or the refusal said), then its pages
 // turned and the page drawn again, with the process's peak memory (medians of three rounds).
 // Usage: hostile_documents_bench [case ...]   (no case: all of them; "list" names them)
+#include "bench/bench_child.h"
 #include "bench/bench_support.h"
 #include "bench/preview_load.h"
 #include "report/expr/evaluator.h"
@@ -32,10 +33,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,8 +45,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -204,17 +200,6 @@ void Expressions(const std::vector<std::string>& only)
 
 // ---- report files of pages past the bounds of work, each in a process of its own ----
 
-// A message box answered at once; its text tells a refusal from a page shown.
-class NotedBoxes final : public utility::MessageBoxes {
-public:
-    bool Show(utility::MessageKind, const std::string& text) override
-    {
-        said = utility::Cp1250ToUtf8(text);
-        return true;
-    }
-    std::string said;
-};
-
 struct FileCase {
     const char* name;
     std::function<std::vector<std::uint8_t>()> page;
@@ -241,17 +226,6 @@ const std::vector<FileCase>& FileCases()
     return cases;
 }
 
-// The process's own peak resident memory in MB.
-long PeakMb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6) / 1024;
-    }
-    return -1;
-}
-
 // Every page of the loaded document printed to a PDF file at 600 dpi, as a print draws them.
 void PrintToPdf(report::output::TRpPrinter& printer, const QString& file)
 {
@@ -276,7 +250,7 @@ void PrintToPdf(report::output::TRpPrinter& printer, const QString& file)
 // on standard output as "<shown> <again> <print> <peak> <what>".
 int RunFileCase(const std::filesystem::path& file)
 {
-    NotedBoxes boxes;
+    bench::NotedBoxes boxes;
     utility::SetMessageBoxes(&boxes);
     report::output::TRpPrinter printer;
     auto* window = bench::OpenPreview(printer);
@@ -299,43 +273,8 @@ int RunFileCase(const std::filesystem::path& file)
     }
     window->close();
     delete window;
-    std::printf("%.1f %.1f %.1f %ld %s\n", shown, again, print, PeakMb(), what.c_str());
+    std::printf("%.1f %.1f %.1f %ld %s\n", shown, again, print, bench::PeakMb(), what.c_str());
     return 0;
-}
-
-// One case in a process of its own; its line of figures, empty when it did not end well.
-std::string RunChild(const std::filesystem::path& file)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string fileArg = file.string();
-    char* const argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--file"),
-                          const_cast<char*>(fileArg.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return {};
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    const std::size_t last = text.rfind('\n');
-    return last == std::string::npos ? text : text.substr(last + 1);
 }
 
 void Files(const std::vector<std::string>& only)
@@ -355,7 +294,7 @@ void Files(const std::vector<std::string>& only)
             std::printf("| %-30s | cannot write the file\n", c.name);
             continue;
         }
-        const std::string line = RunChild(file);
+        const std::string line = bench::RunSelf({"--file", file.string()});
         double shown = 0, again = 0, print = 0;
         long peak = 0;
         char what[512] = {};
@@ -429,36 +368,6 @@ QString SizedTexts(int count, int turnEvery = 3, int sizeEvery = 1)
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
-// The bytes of `jpeg` with its smallest first scan of AC coefficients (a scan that sets them
-// whatever came before, so it may come again), with the tables written before it, repeated
-// before the end until it has `scans`.
-QByteArray WithScansRepeated(QByteArray jpeg, int scans)
-{
-    const QByteArray sos("\xFF\xDA", 2);
-    const qsizetype end = jpeg.lastIndexOf(QByteArray("\xFF\xD9", 2));
-    QByteArray chosen;
-    qsizetype previousEnd = -1;  // where the scan before ends
-    for (qsizetype at = jpeg.indexOf(sos); at >= 0 && at < end; at = jpeg.indexOf(sos, at + 2)) {
-        const auto length = static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
-        // Coded data run up to a marker that is neither a stuffed byte nor a restart.
-        qsizetype dataEnd = at + 2 + length;
-        while (dataEnd + 1 < jpeg.size() &&
-               !(static_cast<unsigned char>(jpeg[dataEnd]) == 0xFF && jpeg[dataEnd + 1] != 0 &&
-                 (static_cast<unsigned char>(jpeg[dataEnd + 1]) & 0xF8) != 0xD0))
-            ++dataEnd;
-        const auto components = static_cast<unsigned char>(jpeg[at + 4]);
-        const auto first = static_cast<unsigned char>(jpeg[at + 5 + 2 * components]);
-        const auto approximation = static_cast<unsigned char>(jpeg[at + 7 + 2 * components]);
-        if (previousEnd > 0 && first > 0 && approximation >> 4 == 0 &&
-            (chosen.isEmpty() || dataEnd - previousEnd < chosen.size()))
-            chosen = jpeg.mid(previousEnd, dataEnd - previousEnd);
-        previousEnd = dataEnd;
-    }
-    for (auto have = jpeg.count(sos); !chosen.isEmpty() && have < scans; ++have)
-        jpeg.insert(end, chosen);
-    return jpeg;
-}
-
 // A plain 4096 x 4096 JPEG written progressively, one scan repeated until it has `scans`: every
 // reader accepts it, and each scan is a pass over the whole picture.
 QByteArray ManyScansJpeg(int scans)
@@ -472,7 +381,7 @@ QByteArray ManyScansJpeg(int scans)
     writer.setProgressiveScanWrite(true);
     if (!writer.write(picture))
         return {};
-    return WithScansRepeated(bytes, scans);
+    return testsupport::WithScansRepeated(bytes, scans);
 }
 
 // Pages of 1490 mm a side, each with two 4096 x 4096 PNG pictures of its own colours.
@@ -569,7 +478,7 @@ const std::vector<Case>& Cases()
 // pages turned and the page drawn again; "<shown> <slowest turn> <again> <peak> <what>".
 int RunCase(const Case& c, const fs::path& file)
 {
-    NotedBoxes boxes;
+    bench::NotedBoxes boxes;
     utility::SetMessageBoxes(&boxes);
     auto* viewer = new report::output::TRpXStandardViewer;
     viewer->show();
@@ -591,44 +500,10 @@ int RunCase(const Case& c, const fs::path& file)
     static_cast<void>(viewer->grab());
     const double again = Ms(Clock::now() - start);
     const std::string what = opened && boxes.said.empty() ? "shown" : "refused: " + boxes.said;
-    std::printf("%.1f %.1f %.1f %ld %s\n", shown, turn, again, PeakMb(), what.c_str());
+    std::printf("%.1f %.1f %.1f %ld %s\n", shown, turn, again, bench::PeakMb(), what.c_str());
     viewer->close();
     delete viewer;
     return 0;
-}
-
-// One case in a process of its own; its output line, empty when the process failed.
-std::string RunChild(const char* self, const Case& c, const fs::path& file)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string fileArg = file.string();
-    char* const argv[] = {const_cast<char*>(self), const_cast<char*>("--xml-case"), const_cast<char*>(c.name),
-                          const_cast<char*>(fileArg.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return {};
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
 }
 
 constexpr std::size_t kRounds = 3;
@@ -654,7 +529,7 @@ void Run(const std::vector<std::string>& only)
         for (std::size_t round = 0; round < kRounds; ++round) {
             double figures[4] = {};
             long peakMb = 0;
-            const std::string line = RunChild("/proc/self/exe", c, file);
+            const std::string line = bench::RunSelf({"--xml-case", c.name, file.string()});
             if (std::sscanf(line.c_str(), "%lf %lf %lf %ld %511[^\n]", &figures[0], &figures[1], &figures[2], &peakMb,
                             what) < 5)
                 break;

@@ -12,6 +12,8 @@
 // The windows are as they open on the screen (offscreen: 800 x 600, part of the page in view);
 // with "whole" they are made large enough to show the whole page at 100 %.
 // Usage: picture_bounds_bench [rounds, default 5] [whole] [case ...]   ("list" names the cases)
+#include "bench/bench_child.h"
+#include "bench/bench_support.h"
 #include "bench/preview_load.h"
 #include "report/output/xml/rpx_viewer.h"
 #include "tests/support/hostile_documents.h"
@@ -24,10 +26,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,25 +37,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A message box answered at once; its text tells a refusal from a page shown.
-class NotedBoxes final : public utility::MessageBoxes {
-public:
-    bool Show(utility::MessageKind, const std::string& text) override
-    {
-        said = utility::Cp1250ToUtf8(text);
-        return true;
-    }
-    std::string said;
-};
 
 struct Outcome {
     double shown = 0;   // ms from asking to the window painted
@@ -75,7 +60,7 @@ using Then = std::function<void(report::output::TRpPrinter&, report::output::TRp
 
 // A user loads `file` with the preview window's "Load report" until the window is painted;
 // `then` (may be empty) follows on the window.
-Outcome LoadReportFileThen(const fs::path& file, NotedBoxes& boxes, bool whole, const Then& then)
+Outcome LoadReportFileThen(const fs::path& file, bench::NotedBoxes& boxes, bool whole, const Then& then)
 {
     report::output::TRpPrinter printer;
     auto* window = bench::OpenPreview(printer);
@@ -102,7 +87,7 @@ Outcome LoadReportFileThen(const fs::path& file, NotedBoxes& boxes, bool whole, 
     return outcome;
 }
 
-Outcome LoadReportFile(const fs::path& file, NotedBoxes& boxes, bool whole)
+Outcome LoadReportFile(const fs::path& file, bench::NotedBoxes& boxes, bool whole)
 {
     return LoadReportFileThen(file, boxes, whole, nullptr);
 }
@@ -131,7 +116,7 @@ std::string PagesWithPicture(const fs::path& pdf)
 // to a PDF file (the printer's output file, through the preview's Print; a printer must be
 // listed, e.g. the print rig's queue through CUPS_SERVER).
 void TurnAndPrint(report::output::TRpPrinter& printer, report::output::TRpStandardPreview& window, Outcome& outcome,
-                  const NotedBoxes& boxes, const fs::path& pdf)
+                  const bench::NotedBoxes& boxes, const fs::path& pdf)
 {
     if (printer.PageCount() >= 2) {
         auto start = Clock::now();
@@ -156,7 +141,7 @@ void TurnAndPrint(report::output::TRpPrinter& printer, report::output::TRpStanda
     outcome.what += boxes.said.empty() ? "; printed " + PagesWithPicture(pdf) : "; print refused: " + boxes.said;
 }
 
-Outcome LoadTurnAndPrint(const fs::path& file, NotedBoxes& boxes, bool whole)
+Outcome LoadTurnAndPrint(const fs::path& file, bench::NotedBoxes& boxes, bool whole)
 {
     const fs::path pdf = file.parent_path() / (file.stem().string() + "-printed.pdf");
     return LoadReportFileThen(file, boxes, whole,
@@ -166,7 +151,7 @@ Outcome LoadTurnAndPrint(const fs::path& file, NotedBoxes& boxes, bool whole)
 
 // A user opens `file` in the XML viewer until the window is painted; then the page is drawn
 // again at the same zoom.
-Outcome OpenXml(const fs::path& file, NotedBoxes& boxes, bool whole)
+Outcome OpenXml(const fs::path& file, bench::NotedBoxes& boxes, bool whole)
 {
     auto* viewer = new report::output::TRpXStandardViewer;
     if (whole)
@@ -211,7 +196,7 @@ struct Case {
     const char* file;
     // Writes the file (not timed); false when it cannot.
     std::function<bool(const fs::path&)> write;
-    std::function<Outcome(const fs::path&, NotedBoxes&, bool whole)> open;
+    std::function<Outcome(const fs::path&, bench::NotedBoxes&, bool whole)> open;
 };
 
 const std::vector<Case>& Cases()
@@ -250,26 +235,14 @@ const std::vector<Case>& Cases()
     return cases;
 }
 
-// The process's peak resident memory in MB (its own: the rusage of a spawned child would
-// count its parent's before the exec).
-long PeakMb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6) / 1024;
-    }
-    return -1;
-}
-
 // The child's part: one case, its figures on standard output as "<shown> <again> <peak> <what>".
 int RunCase(const Case& c, const fs::path& file, bool whole)
 {
-    NotedBoxes boxes;
+    bench::NotedBoxes boxes;
     utility::SetMessageBoxes(&boxes);
     const Outcome outcome = c.open(file, boxes, whole);
     std::printf("%.1f %.1f %.1f %.1f %.1f %ld %s\n", outcome.shown, outcome.again, outcome.turn, outcome.back,
-                outcome.print, PeakMb(), outcome.what.c_str());
+                outcome.print, bench::PeakMb(), outcome.what.c_str());
     return 0;
 }
 
@@ -284,40 +257,9 @@ struct Round {
 };
 
 // One round in a process of its own; false when it did not end well.
-bool RunChild(const char* self, const Case& c, const fs::path& file, bool whole, Round& round)
+bool RunChild(const Case& c, const fs::path& file, bool whole, Round& round)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string fileArg = file.string();
-    char* const argv[] = {const_cast<char*>(self),
-                          const_cast<char*>("--case"),
-                          const_cast<char*>(c.name),
-                          const_cast<char*>(fileArg.c_str()),
-                          const_cast<char*>(whole ? "whole" : "screen"),
-                          nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return false;
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    const std::size_t last = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
-    const std::string line = text.substr(last == std::string::npos ? 0 : last + 1);
+    const std::string line = bench::RunSelf({"--case", c.name, file.string(), whole ? "whole" : "screen"});
     char what[512] = {};
     if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %ld %511[^\n]", &round.shown, &round.again, &round.turn,
                     &round.back, &round.print, &round.peakMb, what) < 7)
@@ -388,7 +330,7 @@ int main(int argc, char** argv)
         std::string what;
         for (int r = 0; r < rounds; ++r) {
             Round round;
-            if (!RunChild("/proc/self/exe", c, file, whole, round)) {
+            if (!RunChild(c, file, whole, round)) {
                 what = "the process failed";
                 break;
             }

@@ -499,4 +499,31 @@ std::vector<std::uint8_t> RepeatedPicturePage(std::uint32_t side, std::uint32_t 
     return page.Done();
 }
 
+QByteArray WithScansRepeated(QByteArray jpeg, int scans)
+{
+    const QByteArray sos("\xFF\xDA", 2);
+    const qsizetype end = jpeg.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    QByteArray chosen;
+    qsizetype previousEnd = -1;  // where the scan before ends
+    for (qsizetype at = jpeg.indexOf(sos); at >= 0 && at < end; at = jpeg.indexOf(sos, at + 2)) {
+        const auto length = static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+        // Coded data run up to a marker that is neither a stuffed byte nor a restart.
+        qsizetype dataEnd = at + 2 + length;
+        while (dataEnd + 1 < jpeg.size() &&
+               !(static_cast<unsigned char>(jpeg[dataEnd]) == 0xFF && jpeg[dataEnd + 1] != 0 &&
+                 (static_cast<unsigned char>(jpeg[dataEnd + 1]) & 0xF8) != 0xD0))
+            ++dataEnd;
+        const auto components = static_cast<unsigned char>(jpeg[at + 4]);
+        const auto first = static_cast<unsigned char>(jpeg[at + 5 + 2 * components]);
+        const auto approximation = static_cast<unsigned char>(jpeg[at + 7 + 2 * components]);
+        if (previousEnd > 0 && first > 0 && approximation >> 4 == 0 &&
+            (chosen.isEmpty() || dataEnd - previousEnd < chosen.size()))
+            chosen = jpeg.mid(previousEnd, dataEnd - previousEnd);
+        previousEnd = dataEnd;
+    }
+    for (auto have = jpeg.count(sos); !chosen.isEmpty() && have < scans; ++have)
+        jpeg.insert(end, chosen);
+    return jpeg;
+}
+
 }  // namespace testsupport

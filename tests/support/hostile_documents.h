@@ -5,6 +5,7 @@
 
 #include "report/output/pages/page_format.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -82,5 +83,11 @@ ColourPicturePage(std::uint32_t argb, int side, PictureKind kind = PictureKind::
 // one picture of `side` x `side` pixels (zeros, as one zlib stream) drawn `count` times over
 // the whole page.
 [[nodiscard]] std::vector<std::uint8_t> RepeatedPicturePage(std::uint32_t side, std::uint32_t count);
+
+// The bytes of progressive JPEG `jpeg` with its smallest first scan of AC coefficients (a scan
+// that sets them whatever came before, so it may come again), with the tables written before it,
+// repeated before the end until it has `scans`: every reader accepts it, and each scan is another
+// pass over the whole picture.
+[[nodiscard]] QByteArray WithScansRepeated(QByteArray jpeg, int scans);
 
 }  // namespace testsupport
