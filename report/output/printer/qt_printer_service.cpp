@@ -2,14 +2,19 @@
 
 #include "report/output/device/paper_sizes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace report::output {
 namespace {
@@ -59,6 +64,64 @@ QPrinter::DuplexMode DuplexModeOf(int duplex)
     }
 }
 
+// The options Qt's CUPS engine sends with a document it prints itself.
+std::vector<std::pair<QByteArray, QByteArray>> CupsOptionsOf(QPrinter& printer)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    const QPageLayout layout = printer.pageLayout();
+    options.emplace_back("media", layout.pageSize().key().toLocal8Bit());
+    const int copies = printer.copyCount();
+    if (copies > 1)
+        options.emplace_back("copies", QByteArray::number(copies));
+    if (copies > 1 && printer.collateCopies())
+        options.emplace_back("Collate", "True");
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!portrait)
+        options.emplace_back("landscape", "");
+    return options;
+}
+
+// Hands a finished document file to a CUPS queue; false when CUPS did not take it.
+bool SubmitToCups(const QString& printerName, const QString& fileName, const QString& title,
+                  const std::vector<std::pair<QByteArray, QByteArray>>& options)
+{
+    struct CupsOption {
+        char* name;
+        char* value;
+    };
+    using PrintFile = int (*)(const char*, const char*, const char*, int, CupsOption*);
+    // The library Qt's own CUPS printing runs on, so the same server and settings.
+    const auto printFile = reinterpret_cast<PrintFile>(QLibrary::resolve("cups", 2, "cupsPrintFile"));
+    if (!printFile)
+        return false;
+    std::vector<QByteArray> texts;
+    std::vector<CupsOption> cupsOptions;
+    texts.reserve(options.size() * 2);
+    for (const auto& [name, value] : options) {
+        texts.push_back(name);
+        texts.push_back(value);
+        cupsOptions.push_back(CupsOption{texts[texts.size() - 2].data(), texts.back().data()});
+    }
+    // CUPS wants the queue without the instance.
+    const QByteArray queue = printerName.section(u'/', 0, 0).toLocal8Bit();
+    return printFile(queue.constData(), QFile::encodeName(fileName).constData(), title.toLocal8Bit().constData(),
+                     static_cast<int>(cupsOptions.size()), cupsOptions.empty() ? nullptr : cupsOptions.data()) > 0;
+}
+
 class QtPrintJob : public PrintJob {
 public:
     QtPrintJob(const QPrinterInfo& info, const DevMode& devMode, const QString& title, const QString& outputFileName)
@@ -68,6 +131,13 @@ public:
             // Printing to a file is PDF here, whatever the name ends with.
             printer_.setOutputFormat(QPrinter::PdfFormat);
             printer_.setOutputFileName(outputFileName);
+        } else if (printer_.outputFormat() == QPrinter::NativeFormat && spool_.open()) {
+            // Qt's CUPS engine sends whatever was drawn when the painter ends, even after abort():
+            // it writes to our own file instead (a name without ".pdf" keeps the printer's own
+            // engine), and the file is sent to the queue only when the document is finished.
+            spool_.close();
+            printer_.setOutputFileName(spool_.fileName());
+            spooling_ = true;
         }
         QtPrinterService::Configure(printer_, devMode);
         printer_.setDocName(title);
@@ -83,7 +153,13 @@ public:
     [[nodiscard]] bool Begin() { return painter_.begin(&printer_); }
     QPainter& Painter() override { return painter_; }
     bool NewPage() override { return printer_.newPage(); }
-    bool Finish() override { return painter_.end() && printer_.printerState() != QPrinter::Error; }
+    bool Finish() override
+    {
+        const bool ended = painter_.end() && printer_.printerState() != QPrinter::Error;
+        if (!ended || !spooling_)
+            return ended;
+        return SubmitToCups(printer_.printerName(), spool_.fileName(), printer_.docName(), CupsOptionsOf(printer_));
+    }
     void Abort() override
     {
         printer_.abort();
@@ -91,6 +167,9 @@ public:
     }
 
 private:
+    // Declared before the printer: removed only after the printer is done with it.
+    QTemporaryFile spool_{QDir::tempPath() + "/kartovan-print-XXXXXX"};
+    bool spooling_ = false;
     QPrinter printer_;
     QPainter painter_;
 };

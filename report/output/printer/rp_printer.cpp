@@ -540,9 +540,9 @@ void TRpPrinter::CheckPrintable(int first, int last)
         const std::shared_ptr<const Page> page = pageList_->SharedPage(p, &error);
         if (!page)
             throw ERpError(NotPrintableText(p, error));
-        // Checked before the job starts: a job aborted part-way still reaches a CUPS queue with
-        // the pages drawn. Pictures are checked without decoding them whole (or disturbing the
-        // page on show); the page's pictures fit the memory together when nothing else is drawn.
+        // Checked before the job starts: nothing is drawn for a document that is refused.
+        // Pictures are checked without decoding them whole (or disturbing the page on show); the
+        // page's pictures fit the memory together when nothing else is drawn.
         std::size_t failing = 0;
         for (const PageRecord& record : page->records) {
             const auto* picture = std::get_if<page_record::Picture>(&record);

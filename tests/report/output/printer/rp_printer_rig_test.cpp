@@ -8,6 +8,8 @@
 #include "tests/support/print_rig.h"
 #include "utility/rp_error.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -23,10 +25,11 @@ using testsupport::PrintRig;
 
 class A4Report : public ReportWindow {
 public:
+    explicit A4Report(bool showProgress = false) : showProgress_(showProgress) {}
     void PrintToPrinterMessage() override {}
     void ClosePreviewMessage(TRpPrinter&) override {}
     const TRpPrinterSettings& PrinterSettings() const override { return settings_; }
-    bool ShowProgress() const override { return false; }
+    bool ShowProgress() const override { return showProgress_; }
     void AfterPrint() override {}
     bool Exporting() const override { return false; }
     bool Destroying() const override { return false; }
@@ -36,6 +39,7 @@ public:
 
 private:
     TRpPrinterSettings settings_;
+    bool showProgress_;
 };
 
 class RpPrinterRigTest : public ::testing::Test {
@@ -266,6 +270,73 @@ TEST_F(RpPrinterRigTest, ALoadedFileOfPicturesPrintsEveryPictureOrIsRefused)
     // The refused print reached no queue: the queue is empty and no file of it came out.
     EXPECT_TRUE(rig_.WaitForPdf("kvPictures"));
     EXPECT_TRUE(rig_.PdfFiles("kvRefused").isEmpty());
+}
+
+// The progress window's Cancel button, when the window is up.
+QAbstractButton* ProgressCancelButton()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* button = widget->findChild<QAbstractButton*>("CancelButton"); button && widget->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// A print cancelled after two of four pages were drawn sends nothing to the queue: neither from
+// the progress window of a reprint nor from a run printing straight to the printer. A whole job
+// printed after it tells when the queue has dealt with everything sent before.
+TEST_F(RpPrinterRigTest, ACancelledPrintSendsNothing)
+{
+    struct Row {
+        const char* title;
+        const char* fenceTitle;
+        bool fromProgressWindow;
+    };
+    const Row rows[] = {{"kvCancelReprint", "kvFenceReprint", true}, {"kvCancelDirect", "kvFenceDirect", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        A4Report report(row.fromProgressWindow);
+        TRpPrinter printer(&report);
+        SelectQueue(printer);
+        if (row.fromProgressWindow) {
+            Record(printer, 4);
+            printer.SetTitle(row.title);
+            printer.SetReprintRecorded(true);
+            bool clicked = false;
+            QObject::connect(&printer, &TRpPrinter::ProgressPosted, [&clicked](int percent) {
+                QAbstractButton* cancel = ProgressCancelButton();
+                if (percent >= 50 && cancel && !clicked) {
+                    clicked = true;
+                    cancel->click();
+                }
+            });
+            printer.PrintRecordedPages();
+            EXPECT_TRUE(clicked);
+        } else {
+            printer.SetDestination(TRpPrinterDestination::rpdPrinter);
+            printer.SetTitle(row.title);
+            printer.BeginDoc();
+            for (int page = 1; page <= 2; ++page) {
+                printer.NewPage();
+                Canvas& canvas = *printer.GetCanvas();
+                canvas.SetBrush(Brush{qRgb(0, 0, 0), BrushStyle::Solid});
+                canvas.FillRect(
+                    GdiRect(printer.DeviceX(100), printer.DeviceY(200), printer.DeviceX(900), printer.DeviceY(900)));
+            }
+            // What the run does on the user's cancel.
+            printer.Cancel();
+            printer.AbortDoc();
+        }
+
+        TRpPrinter fence;
+        SelectQueue(fence);
+        fence.SetDestination(TRpPrinterDestination::rpdPrinter);
+        fence.SetTitle(row.fenceTitle);
+        Record(fence, 1);
+        ASSERT_TRUE(rig_.WaitForPdf(row.fenceTitle));
+        const QStringList cancelled = rig_.PdfFiles(row.title);
+        EXPECT_TRUE(cancelled.isEmpty()) << cancelled.join(", ").toStdString();
+    }
 }
 
 }  // namespace
