@@ -14,7 +14,8 @@
 namespace tacho {
 namespace {
 
-constexpr std::int64_t kLastSecondOfDay = 86'399;
+// A day record covers the whole calendar day: its last activity runs to the next midnight.
+constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr int kMinutesPerDay = 1'440;
 const std::string kMidnight = "00:00:00";
 
@@ -44,8 +45,8 @@ struct DayChange {
     const std::string* description = nullptr;
 };
 
-// "hh:mm:ss" of whole seconds within a day (0 to 86,399), as the date and time texts write
-// a time of day.
+// "hh:mm:ss" of whole seconds within a day (0 to 86,400: a whole day's total is "24:00:00"),
+// as the date and time texts write a time of day.
 class Clock {
 public:
     explicit Clock(std::int64_t seconds)
@@ -78,7 +79,7 @@ bool DecodeDay(std::span<const std::uint8_t> changeWords, std::array<std::int64_
     // Times that run back and forth in a damaged record must not count a day twice over.
     std::int64_t counted = 0;
     const auto count = [&](std::int64_t until) {
-        const std::int64_t span = std::clamp<std::int64_t>(until - previousTime, 0, kLastSecondOfDay - counted);
+        const std::int64_t span = std::clamp<std::int64_t>(until - previousTime, 0, kSecondsPerDay - counted);
         totalsSeconds[static_cast<std::size_t>(previous)] += span;
         counted += span;
     };
@@ -98,7 +99,7 @@ bool DecodeDay(std::span<const std::uint8_t> changeWords, std::array<std::int64_
         previousTime = t;
     }
     if (previous >= 0)
-        count(kLastSecondOfDay);
+        count(kSecondsPerDay);
     return true;
 }
 

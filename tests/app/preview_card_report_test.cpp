@@ -101,7 +101,7 @@ TEST_F(PreviewCardTest, ACardFileIsPreviewedAndSavedAsPdf)
         "Aktywność kierowcy",
         "123. Data: 2011-05-17 (Wtorek)",
         "08:30:00",
-        "09:29:59",
+        "09:30:00",
         "06:00:00 Karta włożona, w slocie kierowcy/ jeden kierowca",
         "14:30:00 Karta włożona, w slocie kierowcy/ jeden kierowca",
         "Miejsca",

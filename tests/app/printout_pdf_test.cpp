@@ -49,7 +49,7 @@ TEST_F(PrintoutPdfTest, TheLargestCardsPdfKeepsEveryByte)
                                  QCryptographicHash::Sha256)
             .toHex();
     EXPECT_EQ(pdf.size(), 3786828u);
-    EXPECT_EQ(digest.toStdString(), "be853b20b5c624e6e6d1688b762afbfb694728195f3214a206d21438523a5fb0");
+    EXPECT_EQ(digest.toStdString(), "6227ef7e9111096a19308389695f081a00fa09e044261d7f60b844adcfa8ff46");
 }
 
 // The same printout's pages and their report file (its time of writing aside) keep every byte,
@@ -100,11 +100,11 @@ TEST_F(PrintoutPdfTest, TheLargestCardsPagesKeepEveryByteFarInsideThePictureAndF
     };
     (void)form.RpReport1.PreviewReport();
     ASSERT_EQ(count, 77);
-    EXPECT_EQ(pages.result().toHex().toStdString(), "f09dfc7b01e1f780c0637e289d5cd13dd90c527636ed0f56b65885719997fddf");
+    EXPECT_EQ(pages.result().toHex().toStdString(), "65f55fc6be0329a75e1a11495846f0cb46a5bd73e707effd2a1939735ea28cb3");
     ASSERT_GT(file.size(), 24);
     file.replace(16, 8, QByteArray(8, '\0'));  // the time it was written
     EXPECT_EQ(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex().toStdString(),
-              "ee55df72a5a8d961e552563c544bc950968970d8ac7482d7c67d21d5754ab0fc");
+              "babcebf0300a85f9a1656fb2758f5972c13e4ed849580001428f8643a8869b09");
     EXPECT_LE(mostPictureBytes * 100, report::output::kMaxPagePictureBytes) << mostPictureBytes;
     EXPECT_LE(mostFonts * 4, static_cast<long long>(report::output::PaintFonts::kMaxFontsPerPaint)) << mostFonts;
     std::printf("largest page: %llu bytes, %llu records, %llu letters of text, %llu pixels of pictures drawn\n",

@@ -77,7 +77,7 @@ struct RowCase {
 };
 
 const RowCase kRowCases[] = {
-    {"2011-05-17 0123. 00:00:00 AC#    09:29:59/przerwa-odpoczynek", "    09:29:59", Icon::Image2},
+    {"2011-05-17 0123. 00:00:00 AC#    09:30:00/przerwa-odpoczynek", "    09:30:00", Icon::Image2},
     {"2011-05-17 0123. 00:00:00 AG#    00:00:00/czynność nieistotna", "    00:00:00/czynność nieistotna", Icon::Image5},
     {"2011-05-17 0123. 06:00:00 BB# 06:00:00 Karta włożona, w slocie kierowcy/ jeden kierowca/prowadzenie",
      " 06:00:00 Karta włożona, w slocie kierowcy/ jeden kierowca", Icon::Image3},

@@ -66,7 +66,7 @@ TEST(DailyActivityList, OneDayLineByLine)
         k + " A5#" + std::string(56, '_'),
         k + " AA#123. Data: 2011-05-17 (Wtorek)",
         k + Pl(" AB#  I. Sumy czasów czynności:"),
-        k + " AC#    09:29:59/przerwa-odpoczynek",
+        k + " AC#    09:30:00/przerwa-odpoczynek",
         k + Pl(" AD#    00:00:00/dyspozycyjność"),
         k + " AE#    00:00:00/praca",
         k + " AF#    08:30:00/prowadzenie",
@@ -101,8 +101,51 @@ TEST(DailyActivityList, EveryStartMinuteGivesExactTotals)
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(utility::TimeToHMSTextB(static_cast<double>(totals[2]) / 86400), Hms((b - a) * 60LL))
             << a << " " << b;
-        EXPECT_EQ(utility::TimeToHMSTextB(static_cast<double>(totals[1]) / 86400), Hms(86399 - b * 60LL)) << b;
+        EXPECT_EQ(utility::TimeToHMSTextB(static_cast<double>(totals[1]) / 86400), Hms(86400 - b * 60LL)) << b;
     }
+}
+
+TEST(DailyActivityList, AWholeDayTotalsTwentyFourHours)
+{
+    // One change to rest at 00:00: the rest runs to the next midnight.
+    CardBuilder card;
+    card.Day(TimeReal(2011, 5, 17), 0x0123, 0, {ChangeWord(0, 0, 0, 0, 0)});
+    const Listing l = Build(card);
+    EXPECT_EQ(LinesWithTag(l, " AC#"),
+              std::vector<std::string>{"2011-05-17 0123. 00:00:00 AC#    24:00:00/przerwa-odpoczynek"});
+    EXPECT_EQ(LinesWithTag(l, " AF#"),
+              std::vector<std::string>{"2011-05-17 0123. 00:00:00 AF#    00:00:00/prowadzenie"});
+}
+
+TEST(DailyActivityList, DamagedDaysNeverTotalMoreThanADay)
+{
+    // Words whose times run back and forth at random, as a damaged record may hold them.
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % range);
+    };
+    bool reachedADay = false;
+    for (int day = 0; day < 500; ++day) {
+        std::vector<std::uint8_t> bytes;
+        const int words = 1 + next(12);
+        for (int w = 0; w < words; ++w) {
+            const std::uint16_t word = ChangeWord(0, 0, next(2), next(4), next(24 * 60));
+            bytes.push_back(std::uint8_t(word >> 8));
+            bytes.push_back(std::uint8_t(word));
+        }
+        std::array<std::int64_t, 5> totals{};
+        std::vector<std::string> texts;
+        ASSERT_TRUE(DecodeActivityDay(bytes, totals, texts));
+        std::int64_t sum = 0;
+        for (const std::int64_t t : totals) {
+            EXPECT_GE(t, 0);
+            sum += t;
+        }
+        ASSERT_LE(sum, 86400) << "day " << day;
+        reachedADay = reachedADay || sum == 86400;
+    }
+    EXPECT_TRUE(reachedADay);
 }
 
 TEST(DailyActivityList, OddChangeWords)
@@ -119,15 +162,16 @@ TEST(DailyActivityList, OddChangeWords)
         {"out of order counts 0",
          {ChangeWord(0, 0, 0, 3, 600), ChangeWord(0, 0, 0, 2, 300), ChangeWord(0, 0, 0, 0, 900)},
          true,
-         {86399 - 54000, 0, 36000, 0, 0},
+         {86400 - 54000, 0, 36000, 0, 0},
          3},
         {"back and forth counts at most one day",
          {ChangeWord(0, 0, 0, 3, 0), ChangeWord(0, 0, 0, 0, 1439), ChangeWord(0, 0, 0, 2, 0),
           ChangeWord(0, 0, 0, 1, 1439)},
          true,
-         {0, 0, 59, 86340, 0},
+         {0, 0, 60, 86340, 0},
          4},
-        {"card out, unknown", {ChangeWord(0, 0, 1, 3, 0)}, true, {0, 0, 0, 0, 86399}, 1},
+        {"card out, unknown", {ChangeWord(0, 0, 1, 3, 0)}, true, {0, 0, 0, 0, 86400}, 1},
+        {"last change at 23:59 runs a minute", {ChangeWord(0, 0, 0, 2, 1439)}, true, {0, 0, 60, 0, 0}, 1},
         {"24:00 fails the day",
          {ChangeWord(0, 0, 0, 3, 60), ChangeWord(0, 0, 0, 2, 120), ChangeWord(0, 0, 0, 0, 1440)},
          false,

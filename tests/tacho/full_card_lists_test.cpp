@@ -1,6 +1,7 @@
 // The printout's lists of the largest card, byte for byte as the program has always made
 // them: the digests below were taken from the straightforward builders, before any work on
-// their speed, so a faster builder must give exactly the same lines.
+// their speed, so a faster builder must give exactly the same lines (the day totals' digest
+// since the last activity of a day runs to midnight).
 #include "tacho/activity_list.h"
 #include "tacho/card_file_loader.h"
 #include "tacho/ddd_file.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,7 +79,17 @@ TEST(FullCardLists, AreTheLinesTheyHaveAlwaysBeen)
     EXPECT_EQ(l.vehicles.size(), 200u);
     EXPECT_EQ(l.keyed.size(), 400u);
     EXPECT_EQ(l.places.size(), 112u);
-    EXPECT_EQ(Digest(l.days), "d78e8ae920f8ad1872dd183cbae86aad4c3b335267351a89e23345172f26fd65");
+    EXPECT_EQ(Digest(l.days), "d2519217360bb1d7baf29dd05a1be23fbedeb63ecdf578202eef8d0728363340");
+    // The last activity of a day runs to midnight since these were taken: every line but the
+    // day totals is as it was before.
+    std::vector<std::string> notTotals;
+    std::copy_if(l.days.begin(), l.days.end(), std::back_inserter(notTotals), [](const std::string& line) {
+        const std::string_view key = tacho::KeyOfLine(line);
+        return !(key.size() >= 4 && key.substr(key.size() - 4, 2) == " A" && key[key.size() - 2] >= 'C' &&
+                 key[key.size() - 2] <= 'G');
+    });
+    EXPECT_EQ(notTotals.size(), 7'060u);
+    EXPECT_EQ(Digest(notTotals), "2f0753413f10778fa2c6fe766dade13ea9b5941e9b943a816291a5812b7785f7");
     EXPECT_EQ(Digest(l.dayValues), "9977bc2bbb94ae689118a7590c157cb5a3a3fe2d0fb5b134c0dbb671c4aebb61");
     EXPECT_EQ(Digest(l.vehicles), "1f8fa530fcfa85d388c80adba31ba45fbdb6243aec272f636535e6bad553b6ee");
     EXPECT_EQ(Digest(l.keyed), "d35d3804bd3d3777af0912a048703502640b533312b81526aefb54e01c1e90ef");
