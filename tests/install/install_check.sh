@@ -5,13 +5,14 @@
 # installed program, started the way its menu entry starts it, shows the card file it is given
 # (read from inside by the window probe, see window_probe.cpp) and writes nothing but the
 # user's data and settings.
-#   install_check.sh CMAKE BUILD-DIR CARD-FILE-MAKER PROBE-PLUGINS WORK-DIR
+#   install_check.sh CMAKE BUILD-DIR CARD-FILE-MAKER PROBE-PLUGINS WORK-DIR VERSION
 set -euo pipefail
 cmake=$1
 build=$2
 make_card=$3
 plugins=$4
 work=$5
+version=$6
 id=pl.morvane.Kartovan
 type=application/x-tachograph-ddd
 
@@ -92,6 +93,13 @@ out=$(timeout 60 appstreamcli validate-tree --no-net "$prefix" 2>&1) || fail "ap
 for tag in summary p; do
   grep -q "<$tag xml:lang=\"pl\">" "$metainfo" || fail "the metainfo has no Polish $tag"
 done
+# Software centres show the newest release: it is the program's own version. The pedantic
+# notes left are the id's capital letters, which installed file names and file associations
+# carry, so it stays.
+grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo" ||
+  fail "the metainfo has no release $version"
+out=$(timeout 60 appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+! grep -E '^[EWIP]:' <<<"$out" | grep -v 'cid-contains-uppercase-letter' || fail "appstreamcli validate --pedantic: $out"
 echo "metainfo: valid"
 
 # The card file type, compiled as a desktop compiles it (a copy beside the desktop entry), is
