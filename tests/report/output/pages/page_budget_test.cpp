@@ -168,6 +168,49 @@ TEST(PictureBudget, PicturesNotBeingDrawnMakeRoomForThoseThatAre)
     EXPECT_EQ(memory->Used(), 400u);
 }
 
+// A memory of two pictures: one that fits exactly is let in beside the other, and a third lets
+// go of the one drawn longest ago, a picture drawn again counting as drawn now.
+TEST(PictureBudget, TheMemoryLetsGoOfThePictureDrawnLongestAgo)
+{
+    struct Row {
+        const char* name;
+        const char* draws;  // pictures A, B and C, in the order drawn
+        const char* kept;   // still decoded after the draws
+        const char* gone;   // let go of, decoded again when next drawn
+    };
+    const Row rows[] = {
+        {"the second fits exactly", "AB", "AB", ""},
+        {"the third lets the first go", "ABC", "BC", "A"},
+        {"a picture drawn again is kept", "ABAC", "AC", "B"},
+    };
+    const std::uint32_t colours[] = {0xFF0000AAu, 0xFF00BB00u, 0xFFCC0000u};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto memory = std::make_shared<PictureMemory>(800);
+        std::vector<PagePicture> pictures;
+        for (const std::uint32_t colour : colours)
+            pictures.push_back(
+                PagePicture::Stored(10, 10, PictureCoding::Deflated, Deflate(Pixels(10, 10, colour)), memory));
+        // The image a picture gave when last drawn; not held, so that it may be let go of.
+        std::vector<qint64> drawn(pictures.size(), 0);
+        const auto draw = [&](char name) {
+            const auto at = static_cast<std::size_t>(name - 'A');
+            const QImage image = pictures[at].Image();
+            EXPECT_EQ(image.pixel(9, 9), colours[at]) << name;
+            EXPECT_LE(memory->Used(), 800u);
+            return image.cacheKey();
+        };
+        for (const char* name = row.draws; *name != '\0'; ++name)
+            drawn[static_cast<std::size_t>(*name - 'A')] = draw(*name);
+        EXPECT_EQ(memory->Used(), 800u);
+        // The kept ones first: drawing one decoded again would let another go.
+        for (const char* name = row.kept; *name != '\0'; ++name)
+            EXPECT_EQ(draw(*name), drawn[static_cast<std::size_t>(*name - 'A')]) << *name << " was let go of";
+        for (const char* name = row.gone; *name != '\0'; ++name)
+            EXPECT_NE(draw(*name), drawn[static_cast<std::size_t>(*name - 'A')]) << *name << " was kept";
+    }
+}
+
 TEST(PictureBudget, FirstVersionPicturesAreDecodedWhenDrawnWithinTheDocumentsMemory)
 {
     // Rows of 3 pixels 16 bytes apart: the bytes between them are no pixels.
