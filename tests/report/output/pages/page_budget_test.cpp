@@ -484,5 +484,50 @@ TEST_F(PageSharingFiles, PicturesDrawnFarSmallerComeFromACopyOfTheirSizeWithoutD
     }
 }
 
+// The copy kept from a draw into 8 x 8 serves a box no larger either way; a box larger either way
+// gets a copy of its own, up to a quarter of the picture each way, and past that the whole picture.
+TEST(PictureBudget, AKeptSmallCopyServesOnlyBoxesNoLargerThanItself)
+{
+    struct Row {
+        const char* name;
+        QSize box;    // drawn into after 8 x 8
+        QSize given;  // the size of the image it gets
+        bool reused;  // the copy of 8 x 8
+    };
+    const Row rows[] = {
+        {"the same box", {8, 8}, {8, 8}, true},
+        {"a smaller box", {4, 4}, {8, 8}, true},
+        {"lower alone", {8, 2}, {8, 8}, true},
+        {"narrower alone", {1, 8}, {8, 8}, true},
+        {"a pixel wider", {9, 8}, {9, 8}, false},
+        {"a pixel taller", {8, 9}, {8, 9}, false},
+        {"a pixel larger each way", {9, 9}, {9, 9}, false},
+        {"a quarter of the width", {16, 4}, {16, 4}, false},
+        {"a quarter of the height", {4, 16}, {4, 16}, false},
+        {"past a quarter of the width", {17, 4}, {64, 64}, false},
+        {"past a quarter of the height", {4, 17}, {64, 64}, false},
+    };
+    const Bytes pixels = PlacePixels();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto memory = std::make_shared<PictureMemory>();
+        const PagePicture picture = PagePicture::Stored(64, 64, PictureCoding::Deflated, Deflate(pixels), memory);
+        const qint64 first = picture.ImageFor(QSize(8, 8)).cacheKey();
+        const QImage image = picture.ImageFor(row.box);
+        ASSERT_EQ(image.size(), row.given);
+        EXPECT_EQ(image.cacheKey() == first, row.reused);
+        // Each pixel the one nearest the middle of its part of the picture.
+        const int stepX = 64 / row.given.width();
+        const int stepY = 64 / row.given.height();
+        const int x = row.given.width() - 1;
+        const int y = row.given.height() - 1;
+        EXPECT_EQ(image.pixel(x, y), 0xFF000000u | static_cast<QRgb>(y * stepY + stepY / 2) << 8 |
+                                         static_cast<QRgb>(x * stepX + stepX / 2));
+        // A new copy takes the place of the one before.
+        const std::uint64_t whole = row.given == QSize(64, 64) ? 8u * 8 * 4 : 0u;
+        EXPECT_EQ(memory->Used(), whole + static_cast<std::uint64_t>(row.given.width() * row.given.height()) * 4);
+    }
+}
+
 }  // namespace
 }  // namespace report::output
