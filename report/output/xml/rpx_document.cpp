@@ -396,7 +396,12 @@ QImage TRpXDocument::PagePicture(int n, double zoom, std::vector<TPageItem>* ite
     const QSize size = PictureSize(zoom);
     if (!PictureWithinCaps(size))
         return {};
-    QImage picture(size, QImage::Format_RGB32);
+    return DrawPagePicture(QImage(size, QImage::Format_RGB32), n, zoom, items, search, matchCase, images);
+}
+
+QImage TRpXDocument::DrawPagePicture(QImage picture, int n, double zoom, std::vector<TPageItem>* items,
+                                     const QString& search, bool matchCase, bool images) const
+{
     if (picture.isNull())
         return {};
     // 96 pixels per inch whatever the screen has: the picture's own resolution sets the scale.
@@ -404,11 +409,14 @@ QImage TRpXDocument::PagePicture(int n, double zoom, std::vector<TPageItem>* ite
     picture.setDotsPerMeterX(dotsPerMeter);
     picture.setDotsPerMeterY(dotsPerMeter);
     picture.fill(Qt::white);
-    QPainter painter(&picture);
-    PainterCanvas canvas(painter, kMeasureDpi, fonts_.get());
-    std::vector<TPageItem> drawn = DrawPage(n, zoom, canvas, search, matchCase, images);
-    if (items)
-        *items = std::move(drawn);
+    {
+        // Done painting before the picture is handed on.
+        QPainter painter(&picture);
+        PainterCanvas canvas(painter, kMeasureDpi, fonts_.get());
+        std::vector<TPageItem> drawn = DrawPage(n, zoom, canvas, search, matchCase, images);
+        if (items)
+            *items = std::move(drawn);
+    }
     return picture;
 }
 
@@ -416,10 +424,17 @@ QImage TRpXDocument::ShownPagePicture(double zoom, std::vector<TPageItem>* items
                                       bool matchCase) const
 {
     const QSize size = PictureSize(zoom);
-    images_->ReservePagePicture(PictureWithinCaps(size) ? static_cast<std::size_t>(size.width()) *
-                                                              static_cast<std::size_t>(size.height()) * 4
-                                                        : 0);
-    return PagePicture(shownPage_, zoom, items, search, matchCase);
+    const bool within = PictureWithinCaps(size);
+    images_->ReservePagePicture(
+        within ? static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4 : 0);
+    if (!within)
+        return {};
+    return DrawPagePicture(images_->MakePagePicture(size), shownPage_, zoom, items, search, matchCase, true);
+}
+
+void TRpXDocument::SetPictureLimit(std::size_t bytes)
+{
+    images_ = std::make_unique<TRpXImageCache>(kMaxRpxPageImageBytes, bytes);
 }
 
 void TRpXDocument::SetShownPage(int n)

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <list>
@@ -86,9 +87,17 @@ public:
     // The picture of the page on show takes `bytes` from now on, in place of the one before:
     // kept pictures of other pages go until it fits beside them.
     void ReservePagePicture(std::size_t bytes);
+    // A picture of `size` (within the caps) for the page on show, its pixels counted among the
+    // memory's bytes for as long as it or any copy of it lives; a null image when there is no
+    // memory for it.
+    [[nodiscard]] QImage MakePagePicture(QSize size);
     // Pictures decoded so far, and the bytes of those kept.
     [[nodiscard]] long long Decodes() const { return decodes_; }
     [[nodiscard]] std::size_t KeptBytes() const { return keptBytes_; }
+    // The most bytes of pixels held at once: the pictures kept and being decoded, and the page
+    // pictures alive. Page pictures made so far.
+    [[nodiscard]] std::size_t PeakBytes() const { return peakBytes_; }
+    [[nodiscard]] long long PagePictures() const { return pagePictures_; }
 
 private:
     struct Key {
@@ -112,6 +121,8 @@ private:
     // Lets pictures go, the one drawn longest ago first, until `incoming` more bytes fit; never
     // one drawn on the page on show, nor `stays`.
     void MakeRoom(std::size_t incoming, const Slot* stays);
+    // The bytes held now, with `more` of a picture not kept yet, as the peak when they pass it.
+    void NotePeak(std::size_t more);
 
     std::unordered_map<const TRpDocnode*, Slot*> byItem_;
     std::unordered_map<Key, std::unique_ptr<Slot>, KeyHash> byData_;
@@ -122,6 +133,10 @@ private:
     std::size_t pagePictureBytes_ = 0;
     long long decodes_ = 0;
     unsigned long long shownMark_ = 1;
+    // Bytes of the page pictures alive; shared with them, as they may outlive the memory.
+    std::shared_ptr<std::atomic<std::size_t>> pagePictureLive_ = std::make_shared<std::atomic<std::size_t>>(0);
+    std::size_t peakBytes_ = 0;
+    long long pagePictures_ = 0;
 };
 
 class TRpXDocument {
@@ -157,6 +172,10 @@ public:
                                      const QString& search = QString(), bool matchCase = false,
                                      bool images = true) const;
 
+    // A picture memory of `bytes` in place of kMaxRpxKeptImageBytes; the pictures decoded before
+    // are forgotten.
+    void SetPictureLimit(std::size_t bytes);
+
     // Page `n` is the one on show from now on: the pictures drawn for it stay decoded while it is.
     void SetShownPage(int n);
     // The page on show as PagePicture draws it, its picture counted in the document's picture
@@ -179,6 +198,9 @@ private:
     // False with `error` when a page's text items are past kMaxRpxPageLetters or
     // kMaxRpxPageTextMm2.
     [[nodiscard]] bool CheckText(QString& error) const;
+    // Page `n` drawn as PagePicture draws it, on `picture`; null when `picture` is.
+    [[nodiscard]] QImage DrawPagePicture(QImage picture, int n, double zoom, std::vector<TPageItem>* items,
+                                         const QString& search, bool matchCase, bool images) const;
 
     std::unique_ptr<TRpDocnode> root_;
     double pageWidth_ = 0;

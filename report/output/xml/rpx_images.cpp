@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <memory>
+#include <new>
 #include <span>
 
 namespace report::output {
@@ -180,6 +183,20 @@ private:
     QImageReader reader_;  // after its devices: it goes first
 };
 
+// The pixels of a page picture, with the count of the memory they are held in: given back when
+// the picture's last copy goes, which may be after the memory.
+struct PagePixels {
+    std::shared_ptr<std::atomic<std::size_t>> live;
+    std::size_t bytes = 0;
+    std::unique_ptr<uchar[]> data;
+};
+
+void FreePagePixels(void* info)
+{
+    const std::unique_ptr<PagePixels> pixels(static_cast<PagePixels*>(info));
+    *pixels->live -= pixels->bytes;
+}
+
 }  // namespace
 
 std::optional<std::size_t> LzwDecodedSize(std::string_view code, std::size_t limit)
@@ -283,6 +300,7 @@ QImage TRpXImageCache::Picture(const TRpDocnode& item, bool lzw, std::size_t& pa
     ++decodes_;
     // A header without the size: counted now that the pixels are there.
     const auto bytes = static_cast<std::size_t>(picture.sizeInBytes());
+    NotePeak(bytes);
     slot.pixelBytes = std::max(*slot.pixelBytes, bytes);
     if (bytes > left)
         return {};
@@ -307,6 +325,33 @@ void TRpXImageCache::ReservePagePicture(std::size_t bytes)
 {
     pagePictureBytes_ = bytes;
     MakeRoom(0, nullptr);
+}
+
+QImage TRpXImageCache::MakePagePicture(QSize size)
+{
+    const auto bytesPerLine = static_cast<std::size_t>(size.width()) * kBytesPerPixel;
+    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(size.height());
+    auto pixels = std::make_unique<PagePixels>();
+    pixels->data.reset(new (std::nothrow) uchar[bytes]);
+    if (!pixels->data)
+        return {};
+    pixels->live = pagePictureLive_;
+    pixels->bytes = bytes;
+    QImage picture(pixels->data.get(), size.width(), size.height(), static_cast<qsizetype>(bytesPerLine),
+                   QImage::Format_RGB32, FreePagePixels, pixels.get());
+    if (picture.isNull())
+        return {};
+    // Given back by the picture from now on.
+    static_cast<void>(pixels.release());
+    *pagePictureLive_ += bytes;
+    ++pagePictures_;
+    NotePeak(0);
+    return picture;
+}
+
+void TRpXImageCache::NotePeak(std::size_t more)
+{
+    peakBytes_ = std::max(peakBytes_, keptBytes_ + *pagePictureLive_ + more);
 }
 
 void TRpXImageCache::MakeRoom(std::size_t incoming, const Slot* stays)

@@ -168,6 +168,49 @@ TEST(PictureBudget, PicturesNotBeingDrawnMakeRoomForThoseThatAre)
     EXPECT_EQ(memory->Used(), 400u);
 }
 
+// A memory of two pictures: one that fits exactly is let in beside the other, and a third lets
+// go of the one drawn longest ago, a picture drawn again counting as drawn now.
+TEST(PictureBudget, TheMemoryLetsGoOfThePictureDrawnLongestAgo)
+{
+    struct Row {
+        const char* name;
+        const char* draws;  // pictures A, B and C, in the order drawn
+        const char* kept;   // still decoded after the draws
+        const char* gone;   // let go of, decoded again when next drawn
+    };
+    const Row rows[] = {
+        {"the second fits exactly", "AB", "AB", ""},
+        {"the third lets the first go", "ABC", "BC", "A"},
+        {"a picture drawn again is kept", "ABAC", "AC", "B"},
+    };
+    const std::uint32_t colours[] = {0xFF0000AAu, 0xFF00BB00u, 0xFFCC0000u};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto memory = std::make_shared<PictureMemory>(800);
+        std::vector<PagePicture> pictures;
+        for (const std::uint32_t colour : colours)
+            pictures.push_back(
+                PagePicture::Stored(10, 10, PictureCoding::Deflated, Deflate(Pixels(10, 10, colour)), memory));
+        // The image a picture gave when last drawn; not held, so that it may be let go of.
+        std::vector<qint64> drawn(pictures.size(), 0);
+        const auto draw = [&](char name) {
+            const auto at = static_cast<std::size_t>(name - 'A');
+            const QImage image = pictures[at].Image();
+            EXPECT_EQ(image.pixel(9, 9), colours[at]) << name;
+            EXPECT_LE(memory->Used(), 800u);
+            return image.cacheKey();
+        };
+        for (const char* name = row.draws; *name != '\0'; ++name)
+            drawn[static_cast<std::size_t>(*name - 'A')] = draw(*name);
+        EXPECT_EQ(memory->Used(), 800u);
+        // The kept ones first: drawing one decoded again would let another go.
+        for (const char* name = row.kept; *name != '\0'; ++name)
+            EXPECT_EQ(draw(*name), drawn[static_cast<std::size_t>(*name - 'A')]) << *name << " was let go of";
+        for (const char* name = row.gone; *name != '\0'; ++name)
+            EXPECT_NE(draw(*name), drawn[static_cast<std::size_t>(*name - 'A')]) << *name << " was kept";
+    }
+}
+
 TEST(PictureBudget, FirstVersionPicturesAreDecodedWhenDrawnWithinTheDocumentsMemory)
 {
     // Rows of 3 pixels 16 bytes apart: the bytes between them are no pixels.
@@ -438,6 +481,51 @@ TEST_F(PageSharingFiles, PicturesDrawnFarSmallerComeFromACopyOfTheirSizeWithoutD
         ASSERT_EQ(whole.size(), QSize(64, 64));
         EXPECT_EQ(whole.pixel(63, 1), 0xFF000000u | 1u << 8 | 63u);
         EXPECT_EQ(used.Used(), 8u * 16 * 4 + 64u * 64 * 4);
+    }
+}
+
+// The copy kept from a draw into 8 x 8 serves a box no larger either way; a box larger either way
+// gets a copy of its own, up to a quarter of the picture each way, and past that the whole picture.
+TEST(PictureBudget, AKeptSmallCopyServesOnlyBoxesNoLargerThanItself)
+{
+    struct Row {
+        const char* name;
+        QSize box;    // drawn into after 8 x 8
+        QSize given;  // the size of the image it gets
+        bool reused;  // the copy of 8 x 8
+    };
+    const Row rows[] = {
+        {"the same box", {8, 8}, {8, 8}, true},
+        {"a smaller box", {4, 4}, {8, 8}, true},
+        {"lower alone", {8, 2}, {8, 8}, true},
+        {"narrower alone", {1, 8}, {8, 8}, true},
+        {"a pixel wider", {9, 8}, {9, 8}, false},
+        {"a pixel taller", {8, 9}, {8, 9}, false},
+        {"a pixel larger each way", {9, 9}, {9, 9}, false},
+        {"a quarter of the width", {16, 4}, {16, 4}, false},
+        {"a quarter of the height", {4, 16}, {4, 16}, false},
+        {"past a quarter of the width", {17, 4}, {64, 64}, false},
+        {"past a quarter of the height", {4, 17}, {64, 64}, false},
+    };
+    const Bytes pixels = PlacePixels();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto memory = std::make_shared<PictureMemory>();
+        const PagePicture picture = PagePicture::Stored(64, 64, PictureCoding::Deflated, Deflate(pixels), memory);
+        const qint64 first = picture.ImageFor(QSize(8, 8)).cacheKey();
+        const QImage image = picture.ImageFor(row.box);
+        ASSERT_EQ(image.size(), row.given);
+        EXPECT_EQ(image.cacheKey() == first, row.reused);
+        // Each pixel the one nearest the middle of its part of the picture.
+        const int stepX = 64 / row.given.width();
+        const int stepY = 64 / row.given.height();
+        const int x = row.given.width() - 1;
+        const int y = row.given.height() - 1;
+        EXPECT_EQ(image.pixel(x, y), 0xFF000000u | static_cast<QRgb>(y * stepY + stepY / 2) << 8 |
+                                         static_cast<QRgb>(x * stepX + stepX / 2));
+        // A new copy takes the place of the one before.
+        const std::uint64_t whole = row.given == QSize(64, 64) ? 8u * 8 * 4 : 0u;
+        EXPECT_EQ(memory->Used(), whole + static_cast<std::uint64_t>(row.given.width() * row.given.height()) * 4);
     }
 }
 

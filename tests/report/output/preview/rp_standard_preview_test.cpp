@@ -680,6 +680,42 @@ TEST_F(PreviewFilesTest, ThePageAndItsCopyNameAPictureThatCannotBeDrawn)
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
 }
 
+// The note belongs to the page on show: a page drawn whole clears it, and it comes back with the
+// page it tells of.
+TEST_F(PreviewFilesTest, ThePagesNoteOfAPictureThatCannotBeDrawnGoesWithThePage)
+{
+    const std::filesystem::path file = folder_ / "half.rpp";
+    ASSERT_TRUE(testsupport::WriteReportFile(
+        {testsupport::ColourPicturePage(0xFFFF0000u, 32, testsupport::PictureKind::Deflated, true),
+         testsupport::ColourPicturePage(0xFF00FF00u, 32, testsupport::PictureKind::Deflated)},
+        file));
+    TRpStandardPreview& window = Open(ReportPrinter(NumberedPages(1)));
+    ChooseFile(file);
+    Press(window, "LoadReport");
+    ASSERT_EQ(window.RpPrinter()->PageCount(), 2);
+    TRpPreviewImage& page = window.Preview().Image();
+    const QString note = QStringLiteral("1 picture of this page cannot be shown: it does not decode or there is no "
+                                        "memory to hold it");
+    const struct {
+        void (TRpStandardPreview::*turn)();
+        int page;
+        QString note;
+    } turns[] = {
+        {nullptr, 1, note},
+        {&TRpStandardPreview::NextPageClick, 2, QString()},
+        {&TRpStandardPreview::PrevPageClick, 1, note},
+    };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.page);
+        if (turn.turn)
+            (window.*turn.turn)();
+        static_cast<void>(page.grab());
+        ASSERT_EQ(page.PageNumber(), turn.page);
+        EXPECT_EQ(page.toolTip().toStdString(), turn.note.toStdString());
+        EXPECT_EQ(page.accessibleDescription().toStdString(), turn.note.toStdString());
+    }
+}
+
 TEST_F(PreviewFilesTest, ANameOfAnUnknownKindIsRefusedWithAMessage)
 {
     TRpStandardPreview& window = Open(ReportPrinter(NumberedPages(2)));

@@ -704,6 +704,42 @@ TEST(TRpXDocumentTest, ThePagePictureOnShowCountsWithTheKeptPictures)
     EXPECT_EQ(cache.KeptBytes(), 4 * kPicturePixels);
 }
 
+// The page picture on show is the page as PagePicture draws it, and counts in the document's
+// memory while any copy of it lives: one held while the next is made shows in the peak, one let
+// go of does not, and one may outlive its document.
+TEST(TRpXDocumentTest, APagePictureOnShowCountsWhileAnyCopyOfItLives)
+{
+    auto document = Open(Document({ImageItems({Bmp(30, 20, qRgb(200, 0, 0))}, false) +
+                                   QStringLiteral("<Item Type=\"text\" X=\"10\" Y=\"50\" Height=\"10\" "
+                                                  "Color=\"000000\">Kierowca</Item>")}));
+    ASSERT_NE(document, nullptr);
+    const TRpXImageCache& memory = document->Images();
+    constexpr std::size_t kPage = 794u * 1123 * 4;
+    constexpr std::size_t kPicture = 30u * 20 * 4;
+    document->SetShownPage(1);
+    QImage held = document->ShownPagePicture(100);
+    const QImage drawn = document->PagePicture(1, 100);
+    EXPECT_EQ(held, drawn);
+    EXPECT_EQ(held.dotsPerMeterX(), drawn.dotsPerMeterX());
+    EXPECT_EQ(held.dotsPerMeterY(), drawn.dotsPerMeterY());
+    EXPECT_EQ(memory.PeakBytes(), kPage + kPicture);
+    // A copy keeps it counted.
+    QImage copy = held;
+    held = QImage();
+    QImage second = document->ShownPagePicture(100);
+    EXPECT_EQ(memory.PeakBytes(), 2 * kPage + kPicture);
+    copy = QImage();
+    second = QImage();
+    QImage third = document->ShownPagePicture(100);
+    EXPECT_EQ(memory.PeakBytes(), 2 * kPage + kPicture);
+    EXPECT_EQ(memory.PagePictures(), 3);
+    // Thumbnails and other pictures of pages are not the page on show.
+    static_cast<void>(document->PagePicture(1, 100));
+    EXPECT_EQ(memory.PagePictures(), 3);
+    document.reset();
+    EXPECT_EQ(third.pixel(50, 80), qRgb(200, 0, 0));
+}
+
 // `picture` as a progressive JPEG of `dpi` (ten scans), one of them repeated until it has
 // `scans`.
 QByteArray ProgressiveJpeg(const QImage& picture, int scans, int dpi = 96)

@@ -370,6 +370,58 @@ TEST_F(RpxViewerTest, PicturesAreDecodedOnceForThePageAndTheThumbnails)
     EXPECT_EQ(viewer_->PageImage().pixel(45, 45), qRgb(200, 0, 0));
 }
 
+// An image item at 10 mm, 10 mm of a BMP picture of `size` in `colour`.
+QString ImageItem(QRgb colour, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return QStringLiteral("<Item Type=\"image\" X=\"10\" Y=\"10\">%1</Item>").arg(QString::fromLatin1(bmp.toHex()));
+}
+
+// The document's memory holds the page picture on show beside the pictures it keeps: the page
+// picture before is let go of before the next is made, each page is drawn once, and kept pictures
+// of other pages make room for the page picture, so that the memory is never more than full.
+TEST_F(RpxViewerTest, ThePagePictureAndTheKeptPicturesStayWithinTheDocumentsMemory)
+{
+    const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)};
+    QString pages;
+    for (int n = 1; n <= 3; ++n)
+        pages +=
+            QStringLiteral("<Page Number=\"%1\">\n%2\n</Page>\n").arg(n).arg(ImageItem(colours[n - 1], {200, 200}));
+    QString error;
+    auto document = TRpXDocument::FromText(
+        QStringLiteral("<QXDoc>\n<Header Pagewidth=\"210\" Pageheight=\"297\"/>\n%1</QXDoc>\n").arg(pages), error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    // At 100 percent a page picture is larger than a picture: room for it and two pictures.
+    constexpr std::size_t kPagePicture = 794u * 1123 * 4;
+    constexpr std::size_t kPicture = 200u * 200 * 4;
+    constexpr std::size_t kLimit = kPagePicture + 2 * kPicture;
+    document->SetPictureLimit(kLimit);
+    const TRpXImageCache& memory = document->Images();
+    viewer_->AttachDocument(std::move(document), QStringLiteral("obrazy.xml"));
+    ASSERT_EQ(viewer_->Zoom(), 100);
+    EXPECT_EQ(memory.PagePictures(), 1);
+    EXPECT_EQ(memory.PeakBytes(), kPagePicture + kPicture);
+    viewer_->NextPageClick();
+    EXPECT_EQ(memory.PagePictures(), 2);
+    EXPECT_EQ(memory.PeakBytes(), kLimit);
+    // The third picture lets the first go.
+    viewer_->NextPageClick();
+    EXPECT_EQ(memory.PagePictures(), 3);
+    EXPECT_EQ(memory.Decodes(), 3);
+    EXPECT_EQ(memory.KeptBytes(), 2 * kPicture);
+    EXPECT_EQ(memory.PeakBytes(), kLimit);
+    EXPECT_EQ(viewer_->PageImage().pixel(100, 100), colours[2]);
+    // A repaint draws nothing again.
+    static_cast<void>(viewer_->grab());
+    EXPECT_EQ(memory.PagePictures(), 3);
+    EXPECT_EQ(memory.PeakBytes(), kLimit);
+}
+
 TEST(RpxViewerFactoryTest, TheStartUpChoosesTheStandardViewer)
 {
     EXPECT_EQ(dynamic_cast<TRpXMLStandardPreviewInterface*>(MakeXMLPreviewInterface().get()), nullptr);
