@@ -306,6 +306,38 @@ std::vector<std::uint8_t> ColourPicturePage(std::uint32_t argb, int side, Pictur
     return page;
 }
 
+std::vector<std::uint8_t> ColourPicturesPage(std::span<const std::uint32_t> colours, int side, int damaged)
+{
+    using report::output::PageTag;
+    std::vector<std::uint8_t> page = report::output::EncodePage(Page{report::output::PageHeaderFor(2100, 2970), {}});
+    const auto w = static_cast<std::uint32_t>(side);
+    const std::uint64_t plain = std::uint64_t{w} * w * 4;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::vector<std::uint8_t> data =
+            CodeRepeated(colours[i], static_cast<int>(i) < damaged ? plain - 4 : plain);
+        Put(page, static_cast<std::uint32_t>(PageTag::PictureData), 2);
+        Put(page, static_cast<std::uint32_t>(14 + data.size()), 4);
+        Put(page, w, 4);
+        Put(page, w, 4);
+        Put(page, static_cast<std::uint32_t>(report::output::PictureCoding::Deflated), 2);
+        Put(page, static_cast<std::uint32_t>(data.size()), 4);
+        page.insert(page.end(), data.begin(), data.end());
+    }
+    const int count = static_cast<int>(colours.size());
+    const int across = kPageWidth - 2 * 19;
+    for (int i = 0; i < count; ++i) {
+        Put(page, static_cast<std::uint32_t>(PageTag::PictureUse), 2);
+        Put(page, 20, 4);
+        for (const int edge : {19 + across * i / count, 19, 19 + across * (i + 1) / count, kPageHeight - 19})
+            Put(page, static_cast<std::uint32_t>(edge), 4);
+        Put(page, static_cast<std::uint32_t>(i), 4);
+    }
+    const auto length = static_cast<std::uint32_t>(page.size());
+    for (int i = 0; i < 4; ++i)
+        page[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    return page;
+}
+
 bool WriteReportFile(const std::vector<std::vector<std::uint8_t>>& pages, const std::filesystem::path& file,
                      bool compressed)
 {

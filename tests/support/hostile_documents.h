@@ -53,6 +53,12 @@ enum class PictureKind { Deflated, Raw, FirstVersion };
 // stream gives one pixel less than the picture's size, which the reader cannot tell.
 [[nodiscard]] std::vector<std::uint8_t>
 ColourPicturePage(std::uint32_t argb, int side, PictureKind kind = PictureKind::Deflated, bool damaged = false);
+// The bytes of an A4 page that stores one picture of `side` x `side` pixels for each of
+// `colours` (Deflated, each its own stream) and draws them side by side in columns of equal width
+// across the page, but for 5 mm of white at each edge; the first `damaged` of them give one
+// pixel less than their size.
+[[nodiscard]] std::vector<std::uint8_t> ColourPicturesPage(std::span<const std::uint32_t> colours, int side,
+                                                           int damaged = 0);
 // Writes `pages` as a report file, compressed or not; false when it cannot be written.
 [[nodiscard]] bool WriteReportFile(const std::vector<std::vector<std::uint8_t>>& pages,
                                    const std::filesystem::path& file, bool compressed = false);

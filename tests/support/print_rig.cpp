@@ -51,6 +51,35 @@ QStringList PrintRig::PdfFiles(const QString& titleWord) const
     return QDir(dir_ + "/out").entryList({"*" + titleWord + "*.pdf"}, QDir::Files);
 }
 
+RefusingQueue::RefusingQueue(const PrintRig& rig) : queue_(rig.Queue())
+{
+    static_cast<void>(Run("cupsreject", {queue_}));
+}
+
+RefusingQueue::~RefusingQueue() { static_cast<void>(Run("cupsaccept", {queue_})); }
+
+bool RefusingQueue::Refusing() const
+{
+    const std::optional<QByteArray> text = Run("lpstat", {"-a", queue_});
+    return text && text->contains(" not accepting requests");
+}
+
+QueueInstance::QueueInstance(const PrintRig& rig, const QString& name, const QStringList& options)
+{
+    const QString instance = rig.Queue() + "/" + name;
+    QStringList arguments{"-p", instance};
+    for (const QString& option : options)
+        arguments << "-o" << option;
+    if (Run("lpoptions", arguments))
+        name_ = instance;
+}
+
+QueueInstance::~QueueInstance()
+{
+    if (!name_.isEmpty())
+        static_cast<void>(Run("lpoptions", {"-x", name_}));
+}
+
 std::optional<PdfInfo> ReadPdfInfo(const QString& path)
 {
     const std::optional<QByteArray> text = Run("pdfinfo", {path});

@@ -33,6 +33,37 @@ private:
     QString queue_;
 };
 
+// While it lives, the rig's queue refuses new jobs (cupsreject); it takes them again when this
+// goes, however the test ended.
+class RefusingQueue {
+public:
+    explicit RefusingQueue(const PrintRig& rig);
+    ~RefusingQueue();
+    RefusingQueue(const RefusingQueue&) = delete;
+    RefusingQueue& operator=(const RefusingQueue&) = delete;
+    // Whether the scheduler says the queue refuses jobs now.
+    [[nodiscard]] bool Refusing() const;
+
+private:
+    QString queue_;
+};
+
+// A printer instance "queue/`name`" of the rig's queue with `options` ("name=value" each), made
+// with lpoptions and removed when this goes. lpoptions keeps it in HOME, which the tests' main
+// makes a folder of the process's own.
+class QueueInstance {
+public:
+    QueueInstance(const PrintRig& rig, const QString& name, const QStringList& options);
+    ~QueueInstance();
+    QueueInstance(const QueueInstance&) = delete;
+    QueueInstance& operator=(const QueueInstance&) = delete;
+    // "queue/name"; empty when it could not be made.
+    [[nodiscard]] const QString& Name() const { return name_; }
+
+private:
+    QString name_;
+};
+
 // pdfinfo of a file; nullopt when it cannot be read.
 [[nodiscard]] std::optional<PdfInfo> ReadPdfInfo(const QString& path);
 // Page `page` (from 1) rendered by pdftoppm at `dpi`; a null image on failure.

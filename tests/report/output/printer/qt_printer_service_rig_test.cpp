@@ -119,5 +119,29 @@ TEST_F(QtPrinterServiceRigTest, PrintsWhatTheSettingsAsk)
     EXPECT_NEAR(paper.height() - 1 - ink.bottom(), 6, 1);
 }
 
+// A printer instance of the queue, made with lpoptions, is listed and prints on the queue itself
+// (CUPS knows queues, not their instances).
+TEST_F(QtPrinterServiceRigTest, AnInstancePrintsOnItsQueue)
+{
+    // lpoptions makes an instance only with an option of its own; this one changes no output.
+    const QueueInstance instance(rig_, "kvInst", {"job-priority=40"});
+    ASSERT_FALSE(instance.Name().isEmpty()) << "lpoptions did not make the instance";
+    SystemPrinter printer(service_);
+    const int index = static_cast<int>(printer.Printers().indexOf(instance.Name()));
+    ASSERT_GE(index, 0) << printer.Printers().join(", ").toStdString();
+    printer.SetIndex(index);
+    ASSERT_EQ(printer.Name(), instance.Name());
+    printer.SetTitle("kvInstance");
+    printer.BeginDoc();
+    printer.Painter()->fillRect(QRect(100, 100, 400, 400), Qt::black);
+    ASSERT_NO_THROW(printer.EndDoc());
+
+    const std::optional<QString> pdf = rig_.WaitForPdf("kvInstance");
+    ASSERT_TRUE(pdf);
+    const std::optional<testsupport::PdfInfo> info = testsupport::ReadPdfInfo(*pdf);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
+}
+
 }  // namespace
 }  // namespace report::output

@@ -272,6 +272,93 @@ TEST_F(RpPrinterRigTest, ALoadedFileOfPicturesPrintsEveryPictureOrIsRefused)
     EXPECT_TRUE(rig_.PdfFiles("kvRefused").isEmpty());
 }
 
+// A loaded document of pictures whose page 2 fails once the job is under way (page 1's picture
+// held by the caller, as the preview showing it does, in a memory of one and a half pictures):
+// the job with page 1 on it never reaches the queue.
+TEST_F(RpPrinterRigTest, APageThatFailsAfterTheCheckSendsNothing)
+{
+    constexpr int kSide = 32;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<std::vector<std::uint8_t>> pages;
+    for (const std::uint32_t colour : {0xFFFF0000u, 0xFF00C000u, 0xFF0000FFu, 0xFFFFC000u})
+        pages.push_back(testsupport::ColourPicturePage(colour, kSide));
+    const std::filesystem::path file = folder.filePath("held.rpp").toStdString();
+    ASSERT_TRUE(testsupport::WriteReportFile(pages, file));
+    TRpPrinter printer;
+    SelectQueue(printer);
+    printer.PageList().SetPictureLimit(kSide * kSide * 4 * 3 / 2);
+    std::string error;
+    ASSERT_TRUE(printer.LoadRecordedDocument(file, error)) << error;
+    const std::shared_ptr<const Page> shown = printer.RecordedPage(1);
+    ASSERT_TRUE(shown);
+    const HeldPictures held = HoldPictures(*shown);
+    ASSERT_EQ(held.missing, 0u);
+    printer.SetTitle("kvLateFailure");
+    try {
+        printer.PrintRecordedPages();
+        ADD_FAILURE() << "printed";
+    } catch (const ERpError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Page 2 cannot be printed whole", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(printer.Printer().Printing());
+
+    TRpPrinter fence;
+    SelectQueue(fence);
+    fence.SetDestination(TRpPrinterDestination::rpdPrinter);
+    fence.SetTitle("kvFenceLateFailure");
+    Record(fence, 1);
+    ASSERT_TRUE(rig_.WaitForPdf("kvFenceLateFailure"));
+    const QStringList sent = rig_.PdfFiles("kvLateFailure");
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(", ").toStdString();
+}
+
+// A queue that refuses the job: the user is told the printer did not take the document, whether
+// a recording is printed again or a run prints straight to the printer, and nothing prints.
+TEST_F(RpPrinterRigTest, AJobTheQueueRefusesIsReported)
+{
+    struct Row {
+        const char* title;
+        const char* fenceTitle;
+        bool reprint;
+    };
+    const Row rows[] = {{"kvRefusedReprint", "kvFenceRefusedReprint", true},
+                        {"kvRefusedDirect", "kvFenceRefusedDirect", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        {
+            const RefusingQueue refusing(rig_);
+            ASSERT_TRUE(refusing.Refusing());
+            A4Report report;
+            TRpPrinter printer(&report);
+            SelectQueue(printer);
+            printer.SetTitle(row.title);
+            if (!row.reprint)
+                printer.SetDestination(TRpPrinterDestination::rpdPrinter);
+            try {
+                // Straight to the printer, the document is handed over when the run ends.
+                Record(printer, 2);
+                if (row.reprint) {
+                    printer.SetReprintRecorded(true);
+                    printer.PrintRecordedPages();
+                }
+                ADD_FAILURE() << "taken as sent";
+            } catch (const ERpError& e) {
+                EXPECT_STREQ(e.what(), "The printer did not take the document");
+            }
+            EXPECT_FALSE(printer.Printer().Printing());
+        }
+        TRpPrinter fence;
+        SelectQueue(fence);
+        fence.SetDestination(TRpPrinterDestination::rpdPrinter);
+        fence.SetTitle(row.fenceTitle);
+        Record(fence, 1);
+        ASSERT_TRUE(rig_.WaitForPdf(row.fenceTitle));
+        const QStringList sent = rig_.PdfFiles(row.title);
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(", ").toStdString();
+    }
+}
+
 // The progress window's Cancel button, when the window is up.
 QAbstractButton* ProgressCancelButton()
 {
