@@ -2,6 +2,8 @@
 #include "app/link_button.h"
 #include "app/tc_glow.h"
 #include "tacho/card_image.h"
+#include "tacho/kk1_file.h"
+#include "tacho/kk1_writer.h"
 #include "tacho/zolt.h"
 #include "tests/app/card_file_window_fixture.h"
 #include "tests/support/card_builder.h"
@@ -576,6 +578,47 @@ TEST_F(OpenCardTest, KK1FilesThatCannotBeWrittenAreToldTogetherAtTheEnd)
     EXPECT_NE(errors[0].find("_r00.KK1"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(Folder() / "KK1"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The report at the end names every file that was loaded but not written, in the walk's order,
+// with why, and no file that was written: here one written, one whose every name is taken and,
+// last, one whose counts do not fit a KK1 file.
+TEST_F(OpenCardTest, TheKk1ReportNamesEachFileNotWrittenWithWhyAndNoOther)
+{
+    const tacho::CardImageData written = NowakCard().Image();
+    const tacho::CardImageData taken = NowakCard().Surname("Wolski").Image();
+    const tacho::CardImageData uncounted = NowakCard().Surname("Zly").Counts(12, 24, 13'776, 200, 200).Image();
+    WriteFile(Path("karty/1.bin"), ImageBytes(written));
+    WriteFile(Path("karty/2.bin"), ImageBytes(taken));
+    WriteFile(Path("karty/3.bin"), ImageBytes(uncounted));
+    const fs::path kk1 = Folder() / "KK1";
+    const fs::path takenName = kk1 / tacho::Kk1FileName(taken, "zzz");
+    WriteFile(takenName, {7});
+    tacho::ByteBuffer bytes;
+    std::string why;
+    ASSERT_FALSE(tacho::BuildKk1FileBytes(uncounted, bytes, why));
+    ASSERT_FALSE(why.empty());
+
+    app::Tf_tcGlow window;
+    boxes_.Clear();
+    boxes_.QueueAnswers({true});
+    testsupport::OnModalDialog([&](QDialog& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(Shown(Path("karty/1.bin")));
+        dialog.accept();
+    });
+    // The same random part every time: the taken name is all there is.
+    window.ConvertFolderToKk1([](int) { return std::string("zzz"); });
+
+    EXPECT_EQ(boxes_.TextsOf(MessageKind::Confirmation),
+              std::vector<std::string>{Pl("Czy utworzyć 3 plików na KK1 ? (za wyjątkiem plików DDD)")});
+    EXPECT_EQ(boxes_.TextsOf(MessageKind::Error),
+              std::vector<std::string>{Pl("Nie zdołano zapisać plików KK1:\r\n") + Text(takenName) +
+                                       Pl(" (brak wolnej nazwy pliku)\r\n") +
+                                       Text(kk1 / tacho::Kk1FileName(uncounted, "zzz")) + " (" + why + ")"});
+    EXPECT_EQ(boxes_.Messages().size(), 2U);
+    EXPECT_EQ(ReadFile(kk1 / tacho::Kk1FileName(written, "zzz")).size(), 25'009U);
+    EXPECT_EQ(ReadFile(takenName), Bytes{7});
+    EXPECT_EQ(QDir(Shown(kk1)).entryList(QDir::Files).size(), 2);
 }
 
 // A card file that is there but does not open gets one box, naming the system's reason.

@@ -14,6 +14,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 using namespace utility;
 using namespace testsupport;
@@ -283,6 +287,136 @@ TEST_F(FileTimes, CreationAndWriteTimes)
     const QDateTime expected = birth.isValid() ? birth : written;
     EXPECT_EQ(FileDateTimeText(file), expected.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString());
     EXPECT_TRUE(rec.Messages().empty());
+}
+
+namespace {
+
+// TZ set for the scope's lifetime; what was there before comes back at its end.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* previous = std::getenv("TZ"))
+            previous_ = previous;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+    ~ScopedTimeZone()
+    {
+        if (previous_)
+            ::setenv("TZ", previous_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+struct Moment {
+    int year, month, day, hour, minute, second, millisecond;
+};
+
+struct timespec UtcSpec(const Moment& m)
+{
+    std::tm utc{};
+    utc.tm_year = m.year - 1900;
+    utc.tm_mon = m.month - 1;
+    utc.tm_mday = m.day;
+    utc.tm_hour = m.hour;
+    utc.tm_min = m.minute;
+    utc.tm_sec = m.second;
+    return {::timegm(&utc), m.millisecond * 1'000'000L};
+}
+
+double DayNumber(const Moment& m)
+{
+    return EncodeDate(m.year, m.month, m.day) + EncodeTime(m.hour, m.minute, m.second, m.millisecond);
+}
+
+std::string Shown(double dateTime) { return DateToYYYYMMDD(dateTime) + TimeToHHMMSS(dateTime); }
+
+// The local time now, to the second.
+double LocalNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+}  // namespace
+
+// Last write and last access are read apart, each as the local time of the zone in force,
+// to the millisecond (a 59th second included); the creation time is the file's birth.
+TEST_F(FileTimes, EachTimeIsReadInTheLocalZoneToTheMillisecond)
+{
+    struct Row {
+        const char* zone;
+        Moment writtenUtc;
+        Moment accessedUtc;
+        Moment writtenLocal;
+        Moment accessedLocal;
+    };
+    const Row rows[] = {
+        {"UTC0",
+         {2001, 2, 3, 4, 5, 6, 789},
+         {2002, 3, 4, 5, 6, 7, 250},
+         {2001, 2, 3, 4, 5, 6, 789},
+         {2002, 3, 4, 5, 6, 7, 250}},
+        // Central European time, an hour ahead in winter and two in summer (past midnight here).
+        {"CET-1CEST,M3.5.0,M10.5.0/3",
+         {2001, 2, 3, 3, 5, 6, 789},
+         {2021, 7, 15, 22, 59, 59, 500},
+         {2001, 2, 3, 4, 5, 6, 789},
+         {2021, 7, 16, 0, 59, 59, 500}},
+        // Behind UTC: the day before.
+        {"EST5EDT,M3.2.0,M11.1.0",
+         {2001, 2, 3, 3, 5, 59, 1},
+         {2021, 7, 15, 2, 0, 59, 999},
+         {2001, 2, 2, 22, 5, 59, 1},
+         {2021, 7, 14, 22, 0, 59, 999}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zone);
+        const ScopedTimeZone zone(row.zone);
+        const fs::path file = Root() / "times.DDD";
+        fs::remove(file);
+        const double before = LocalNow();
+        WriteFile(file, "x");
+        const struct timespec times[2] = {UtcSpec(row.accessedUtc), UtcSpec(row.writtenUtc)};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+
+        double creation = -1, lastWrite = -1, lastAccess = -1;
+        ASSERT_EQ(ReadFileTimes(file, creation, lastWrite, lastAccess), 0);
+        EXPECT_EQ(lastWrite, DayNumber(row.writtenLocal)) << Shown(lastWrite);
+        EXPECT_EQ(lastAccess, DayNumber(row.accessedLocal)) << Shown(lastAccess);
+        if (QFileInfo(QString::fromStdString(file.string())).birthTime().isValid()) {
+            // Born during this test, in the zone's local time.
+            EXPECT_GE(creation, before) << Shown(creation);
+            EXPECT_LE(creation, LocalNow() + EncodeTime(0, 0, 1)) << Shown(creation);
+        } else {
+            EXPECT_EQ(creation, lastWrite);
+        }
+        EXPECT_EQ(FileDateTimeText(file), Shown(creation));
+    }
+}
+
+// Only a plain file has a creation text; the times of a folder can still be read.
+TEST_F(FileTimes, AFolderHasNoCreationText)
+{
+    const fs::path folder = Root() / "DDD";
+    fs::create_directory(folder);
+    int timesError = -1;
+    EXPECT_EQ(FileDateTimeText(folder, &timesError), "");
+    EXPECT_EQ(timesError, 0);
+    double creation = -1, lastWrite = -1, lastAccess = -1;
+    EXPECT_EQ(ReadFileTimes(folder, creation, lastWrite, lastAccess), 0);
+    EXPECT_GT(lastWrite, 0);
 }
 
 TEST_F(FileTimes, MissingFile)

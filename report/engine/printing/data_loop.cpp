@@ -42,11 +42,12 @@ const TRpController* MainLevel(const TRpReportModel& report)
 
 void TRpPaging::ProcessMessagesBetweenRows()
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = pacingClock_();
     if (!progressPosted_ && now - messagesHandled_ < kMessagesEvery)
         return;
     messagesHandled_ = now;
     progressPosted_ = false;
+    ++messageHandlings_;
     ProcessMessages();
 }
 

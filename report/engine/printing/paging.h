@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace report::expr {
 class TRpEvElement;
@@ -73,6 +74,13 @@ public:
     void RequestStop() { stopRequested_ = true; }
     // The data loop ends before its next row, without footers.
     void Cancel() { cancelled_ = true; }
+
+    // ---- Window messages between rows ----
+    // What paces them: steady_clock::now unless a test sets a clock of its own.
+    using PacingClock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetPacingClock(PacingClock clock) { pacingClock_ = std::move(clock); }
+    // How often they were handled between rows so far, for the tests of the pacing.
+    [[nodiscard]] int MessageHandlings() const { return messageHandlings_; }
 
     // ---- Position ----
     [[nodiscard]] bool Running() const { return running_; }
@@ -166,6 +174,8 @@ private:
     std::chrono::steady_clock::time_point messagesHandled_{};
     // A new progress figure is shown at the next row whatever the time.
     bool progressPosted_ = false;
+    PacingClock pacingClock_ = [] { return std::chrono::steady_clock::now(); };
+    int messageHandlings_ = 0;
     bool stopRequested_ = false;
     std::int32_t currentX_ = 0;
     std::int32_t currentY_ = -1;

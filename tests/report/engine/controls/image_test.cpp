@@ -109,6 +109,30 @@ TEST_F(PrintableTest, PictureAtItsScreenSizeAt600Dpi)
     }
 }
 
+// Printed straight from a run on a printer of 300 dpi across and 600 down, a centred picture
+// is placed by the control's width across and its height down.
+TEST_F(PrintableTest, PictureCentredOnAPrinterOfTwoResolutions)
+{
+    struct Row {
+        const char* name;
+        QImage picture;
+        bool center;
+        QRect ink;
+    };
+    // The control is 91 x 100 px; 16 screen pixels are 50 px across and 100 down.
+    const Row rows[] = {
+        {"corner", Black(16, 16), false, QRect(0, 0, 50, 100)},
+        {"centred", Black(16, 8), true, QRect(20, 25, 50, 50)},
+        {"centred, as high as the control", Black(16, 16), true, QRect(20, 0, 50, 100)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Start(Device::Printer300x600);
+        PlaceImage(*band_, r.picture, false, r.center).Print(0, 0);
+        EXPECT_EQ(InkBounds(PrintedPage()), r.ink);
+    }
+}
+
 TEST_F(PrintableTest, TransparentPixelsLeaveWhatIsBelow)
 {
     Start(Device::Printer600);

@@ -12,15 +12,26 @@ using namespace testsupport;
 using testsupport::FakePrinter;
 using testsupport::FakePrinterService;
 
+namespace {
+
+// The default printer "Office", which takes a paper of any size.
+FakePrinter OfficePrinter(int dpiX, int dpiY)
+{
+    FakePrinter printer = FakePrinterService::A4Printer();
+    printer.dpiX = dpiX;
+    printer.dpiY = dpiY;
+    printer.devMode.fields |= report::output::kDmPaperWidth | report::output::kDmPaperLength;
+    printer.paperCodes->push_back(report::output::PaperCode(report::output::TRpPaperSize::Custom));
+    return printer;
+}
+
+}  // namespace
+
 void PrintableTest::SetUp()
 {
     auto service = std::make_unique<FakePrinterService>();
     service_ = service.get();
-    FakePrinter printer = FakePrinterService::A4Printer();
-    printer.dpiX = printer.dpiY = 600;
-    printer.devMode.fields |= report::output::kDmPaperWidth | report::output::kDmPaperLength;
-    printer.paperCodes->push_back(report::output::PaperCode(report::output::TRpPaperSize::Custom));
-    service_->Add("Office", printer);
+    service_->Add("Office", OfficePrinter(600, 600));
     service_->SetDefault("Office");
     previous_ = report::output::InstallPrinterService(std::move(service));
     report::output::SharedPrinter().Refresh();
@@ -39,8 +50,12 @@ void PrintableTest::TearDown()
 void PrintableTest::Start(Device device)
 {
     run_.reset();
+    if (device != Device::Record96) {
+        service_->Add("Office", OfficePrinter(device == Device::Printer300x600 ? 300 : 600, 600));
+        report::output::SharedPrinter().Refresh();
+    }
     printer_ = std::make_unique<report::output::TRpPrinter>();
-    if (device == Device::Printer600) {
+    if (device != Device::Record96) {
         printer_->Settings().SetPaperSize(report::output::TRpPaperSize::Custom);
         printer_->Settings().SetPaperWidth(kPaperWidth);
         printer_->Settings().SetPaperLength(kPaperLength);

@@ -1,6 +1,7 @@
 // What the printable controls' tests share: a report with the print layout's page and a Detail
 // band, printed by a run of the test's whose printer object records at 96 dpi or prints on a
-// made-up 600-dpi printer; the page drawn, as canvas calls (96 dpi) or as a picture (600 dpi);
+// made-up 600-dpi (or 300 x 600 dpi) printer; the page drawn, as canvas calls (96 dpi) or as a
+// picture (printed);
 // an export filter that keeps what reaches it.
 #pragma once
 
@@ -42,8 +43,9 @@ public:
 
 class PrintableTest : public ::testing::Test {
 protected:
-    enum class Device { Record96, Printer600 };
-    // The 600-dpi printer's paper, tenths of a millimetre.
+    // Printer300x600: a printer of 300 dpi across and 600 down.
+    enum class Device { Record96, Printer600, Printer300x600 };
+    // The printers' paper, tenths of a millimetre.
     static constexpr int kPaperWidth = 1200;
     static constexpr int kPaperLength = 600;
 

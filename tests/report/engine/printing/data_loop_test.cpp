@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace enginetest {
 namespace {
@@ -200,6 +201,51 @@ TEST_F(NeedDataLoopTest, MessagesPostedInARowThatMovesTheFigureRunBeforeTheNextR
     EXPECT_TRUE(missed.empty()) << missed.size() << " rows began before the messages of the row before ran";
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(handled.size(), static_cast<std::size_t>(kRows));
+}
+
+// Between rows the messages run when the row before moved the progress figure, or 10 ms after
+// they last ran; the first row finds them due. Once they have run, a figure posted before must
+// not make every later row handle them again. The clock is the test's: it stands at 1 s and
+// moves `msPerRow` each row.
+TEST_F(NeedDataLoopTest, MessagesBetweenRowsStayPacedAfterTheyFirstRun)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        // Of 1000 rows announced the figure moves every 10th row; of 100000, only in row 1.
+        int announced;
+        int msPerRow;
+        int handlings;
+    };
+    const Case cases[] = {
+        // Rows 1 and 2 (after the figure of row 1), then the row after each figure: 11 .. 991.
+        {"the figure moves every 10 rows, the clock stands", 1000, 1000, 0, 101},
+        {"the figure and the clock stand", 1000, 100000, 0, 2},
+        // Rows 1 and 2, then every 10 ms: 12, 22 .. 992.
+        {"the clock alone, 1 ms a row", 1000, 100000, 1, 101},
+        // Rows 1 and 2, then every second row: 4, 6 .. 100.
+        {"9 ms a row", 100, 100000, 9, 51},
+        {"10 ms a row", 100, 100000, 10, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        calls_ = 0;
+        Build();
+        report_->Controller().NeedDataRows = c.announced;
+        FeedRows(c.rows);
+        StartRun();
+        int ticks = 0;
+        paging_->SetPacingClock([&ticks, &c] {
+            return std::chrono::steady_clock::time_point(std::chrono::seconds(1) +
+                                                         std::chrono::milliseconds(c.msPerRow * ticks++));
+        });
+        paging_->RunDataLoop(report_->Controller());
+        EndRun();
+        EXPECT_EQ(Prints("DetailBand1").size(), static_cast<std::size_t>(c.rows));
+        EXPECT_EQ(ticks, c.rows);  // asked once a row
+        EXPECT_EQ(paging_->MessageHandlings(), c.handlings);
+    }
 }
 
 TEST_F(NeedDataLoopTest, CancelledReportPrintsNothing)

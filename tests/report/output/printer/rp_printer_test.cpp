@@ -1,9 +1,11 @@
 #include "report/output/printer/rp_printer.h"
 
 #include "report/output/canvas/painter_canvas.h"
+#include "report/output/device/paper_sizes.h"
 #include "report/output/printer/progress_form.h"
 #include "tests/report/output/printer/rp_printer_fixture.h"
 #include "tests/support/hostile_documents.h"
+#include "tests/support/ink_bounds.h"
 #include "utility/rp_error.h"
 
 #include <QApplication>
@@ -132,6 +134,53 @@ TEST_F(RpPrinterTest, DevicePixelsRoundHalvesToEven)
         EXPECT_EQ(printer.DeviceHeight(row.tenths), row.pixels);
     }
     printer.AbortDoc();
+}
+
+// Each axis keeps its own resolution: on a 300 x 600 dpi printer widths and X go by 300 dpi,
+// heights and Y by 600, both in the lengths converted and on the paper.
+TEST_F(RpPrinterTest, WidthsAndHeightsFollowTheirOwnAxisOnAPrinterOfTwoResolutions)
+{
+    FakePrinter tall = FakePrinterService::A4Printer();
+    tall.dpiX = 300;
+    tall.dpiY = 600;
+    // A small paper of its own: a 300 x 600 dpi A4 page would be a picture of 17 million pixels.
+    tall.devMode.fields |= kDmPaperWidth | kDmPaperLength;
+    tall.paperCodes->push_back(PaperCode(TRpPaperSize::Custom));
+    UsePrinter(tall);
+    TRpPrinter printer;
+    printer.Settings().SetPaperSize(TRpPaperSize::Custom);
+    printer.Settings().SetPaperWidth(1000);
+    printer.Settings().SetPaperLength(1000);
+    printer.SetDestination(TRpPrinterDestination::rpdPrinter);
+    printer.BeginDoc();
+    ASSERT_EQ(printer.XFactor(), 300 / 254.0L);
+    ASSERT_EQ(printer.YFactor(), 600 / 254.0L);
+    struct Row {
+        long double tenths;
+        int across;  // x 300 / 254, halves to even
+        int down;    // x 600 / 254
+    };
+    for (const Row& row : {Row{254, 300, 600}, Row{100, 118, 236}, Row{1, 1, 2}, Row{-50, -59, -118}}) {
+        SCOPED_TRACE(static_cast<double>(row.tenths));
+        EXPECT_EQ(printer.DeviceWidth(row.tenths), row.across);
+        EXPECT_EQ(printer.DeviceHeight(row.tenths), row.down);
+        EXPECT_EQ(printer.DeviceX(row.tenths), row.across);
+        EXPECT_EQ(printer.DeviceY(row.tenths), row.down);
+    }
+
+    // A box 30 mm wide and 10 mm high, 10 mm from the left and 20 mm down, drawn by its width
+    // and height: 354 x 236 pixels at (118, 472).
+    printer.NewPage();
+    Canvas& canvas = *printer.GetCanvas();
+    canvas.SetBrush(Brush{qRgb(0, 0, 0), BrushStyle::Solid});
+    const int left = printer.DeviceX(100);
+    const int top = printer.DeviceY(200);
+    canvas.FillRect(GdiRect(left, top, left + printer.DeviceWidth(300), top + printer.DeviceHeight(100)));
+    printer.EndDoc();
+    const testsupport::FakeJob& job = *service_->jobs.back();
+    ASSERT_EQ(job.pages.size(), 1u);
+    EXPECT_EQ(job.pages[0].size(), QSize(1181, 2362));
+    EXPECT_EQ(testsupport::InkBounds(job.pages[0]), QRect(118, 472, 354, 236));
 }
 
 TEST_F(RpPrinterTest, OffsetsCountOnlyWhenPrinting)
