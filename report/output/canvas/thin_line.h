@@ -19,6 +19,7 @@ namespace report::output {
 // axis, and on the other at the start plus i x the slope, rounded to the nearest pixel with
 // halves toward the start. Pixels first..last of them are the ones whose place on the major
 // axis lies over `visible` (logical coordinates) or one pixel beyond it; first > last when none.
+// The points lie within kCoordinateLimit, as a canvas keeps them, so no product overflows.
 struct LinePixels {
     long long first = 0;
     long long last = -1;
