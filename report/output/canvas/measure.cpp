@@ -90,19 +90,12 @@ long double MeasureDevice::AdvanceSum(const FontSpec& font, std::string_view tex
     return sum;
 }
 
-std::size_t MeasureDevice::LettersWithin(const FontSpec& font, std::string_view text, long double width,
-                                         long double scale)
+LetterAdvances MeasureDevice::Advances(const FontSpec& font, long double scale)
 {
     Entry& entry = Lookup(font, scale);
-    long double sum = 0;
-    std::size_t count = 0;
-    for (const char ch : text) {
-        sum += Advance(entry, static_cast<unsigned char>(ch));
-        if (sum > width)
-            break;
-        ++count;
-    }
-    return count;
+    for (int letter = 0; letter < 256; ++letter)
+        (void)Advance(entry, static_cast<unsigned char>(letter));
+    return entry.advances;
 }
 
 qreal MeasureDevice::Advance(Entry& entry, unsigned char letter)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/output/canvas/canvas.h"
+#include "report/output/canvas/text_slice.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -56,10 +57,8 @@ public:
     // of this from 0, so a line can be measured as it grows word by word.
     [[nodiscard]] long double AdvanceSum(const FontSpec& font, std::string_view text, long double start,
                                          long double scale = 1);
-    // How many leading letters of `text` end within `width`: the most letters whose advances,
-    // added as AdvanceSum adds them from 0, come to at most `width`.
-    [[nodiscard]] std::size_t LettersWithin(const FontSpec& font, std::string_view text, long double width,
-                                            long double scale = 1);
+    // The advance of every code page 1250 byte, as AdvanceSum adds them.
+    [[nodiscard]] LetterAdvances Advances(const FontSpec& font, long double scale = 1);
     // Ascent plus descent, in whole pixels.
     [[nodiscard]] int TextHeight(const FontSpec& font, long double scale = 1);
     // Distance from the cell's top to the baseline, in whole pixels.

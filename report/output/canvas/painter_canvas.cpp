@@ -1,6 +1,7 @@
 #include "report/output/canvas/painter_canvas.h"
 
 #include "report/output/canvas/rounding.h"
+#include "report/output/canvas/thin_line.h"
 #include "utility/cp1250.h"
 
 #include <QPaintEngine>
@@ -259,35 +260,19 @@ void PainterCanvas::Line(int x0, int y0, int x1, int y1)
 // or below, not always the end point. Only the part over the device is walked.
 void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
 {
-    const long long dx = static_cast<long long>(x1) - x0;
-    const long long dy = static_cast<long long>(y1) - y0;
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const long long count = std::max(std::llabs(dx), std::llabs(dy));  // end point left out
-    const long long major0 = xMajor ? x0 : y0;
-    const long long minor0 = xMajor ? y0 : x0;
-    const long long majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const long long minorDelta = xMajor ? dy : dx;
-    const long long minorSign = minorDelta < 0 ? -1 : 1;
-    const long long aMinor = std::llabs(minorDelta);
-
+    const QPoint from(x0, y0);
+    const QPoint to(x1, y1);
     const QPaintDevice* device = painter_.device();
     const QRectF visible = painter_.worldTransform().inverted().mapRect(
         QRectF(0, 0, device ? device->width() : 0, device ? device->height() : 0));
-    const long long lo = static_cast<long long>(std::floor(xMajor ? visible.left() : visible.top())) - 1;
-    const long long hi = static_cast<long long>(std::ceil(xMajor ? visible.right() : visible.bottom())) + 1;
-    // Indices i whose major coordinate major0 + step * i lies within lo..hi.
-    long long first = majorStep > 0 ? lo - major0 : major0 - hi;
-    long long last = majorStep > 0 ? hi - major0 : major0 - lo;
-    first = std::max(first, 0LL);
-    last = std::min(last, count - 1);
-    if (first > last)
+    const LinePixels pixels = VisibleLinePixels(from, to, visible);
+    if (pixels.first > pixels.last)
         return;
-
     const QColor color = Opaque(GetPen().color);
     const QPaintEngine* engine = painter_.paintEngine();
-    if (dx != 0 && dy != 0 && engine && engine->type() != QPaintEngine::Raster) {
-        // A printer or a PDF file: a slanted line is one stroke. Walked at their resolution it
-        // would be thousands of rectangles, and no pixel of theirs is seen alone.
+    const LineDrawing way = LineDrawingFor(x0 != x1 && y0 != y1, engine ? std::optional(engine->type()) : std::nullopt,
+                                           painter_.combinedTransform());
+    if (way == LineDrawing::Stroke) {
         painter_.save();
         QPen pen = CosmeticPen();
         pen.setColor(color);
@@ -296,81 +281,27 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
         painter_.restore();
         return;
     }
-    QList<qreal> pattern = DashPattern(GetPen().style);
-    long long period = 0;
-    for (const qreal part : pattern)
-        period += static_cast<long long>(part);
-    auto isOn = [&](long long i) {
-        if (period == 0)
-            return true;
-        long long at = i % period;
-        for (qsizetype k = 0; k < pattern.size(); ++k) {
-            at -= static_cast<long long>(pattern[k]);
-            if (at < 0)
-                return k % 2 == 0;
-        }
-        return false;
-    };
-    // Minor coordinate of pixel i: i * slope rounded to nearest, ties toward the start.
-    // On a picture of pixels runs are gathered and filled together: a slanted line is a run for
-    // every pixel, and each fill on its own costs more than the pixel; runs of one pixel are set
-    // as points. Under a transform that is not a shift by whole pixels, and on other devices,
-    // each run is filled as the rectangle it is.
-    const QTransform transform = painter_.combinedTransform();
-    const bool gather = engine && engine->type() == QPaintEngine::Raster &&
-                        transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
-                        transform.dy() == std::floor(transform.dy());
-    std::vector<QRect> runs;
-    std::vector<QPoint> points;
-    long long runStart = -1;
-    long long runMinor = 0;
-    auto flush = [&](long long endExclusive) {
-        if (runStart < 0)
-            return;
-        const long long a = major0 + majorStep * runStart;
-        const long long b = major0 + majorStep * (endExclusive - 1);
-        const int from = static_cast<int>(std::min(a, b));
-        const int length = static_cast<int>(std::llabs(b - a) + 1);
-        const int minor = static_cast<int>(runMinor);
-        const QRect run = xMajor ? QRect(from, minor, length, 1) : QRect(minor, from, 1, length);
-        if (!gather)
+    const std::vector<QRect> runs = LineRuns(from, to, pixels, DashPattern(GetPen().style));
+    if (way == LineDrawing::EachRun) {
+        for (const QRect& run : runs)
             painter_.fillRect(run, color);
-        else if (length == 1)
+        return;
+    }
+    std::vector<QRect> longer;
+    std::vector<QPoint> points;
+    for (const QRect& run : runs) {
+        if (run.width() == 1 && run.height() == 1)
             points.push_back(run.topLeft());
         else
-            runs.push_back(run);
-        runStart = -1;
-    };
-    // The minor coordinate of pixel i is minor0 + sign x (2 i aMinor + count - 1) / (2 count),
-    // rounded down (to nearest, ties toward the start); its quotient and remainder are carried
-    // from pixel to pixel.
-    const long long divisor = 2 * count;
-    long long quotient = (2 * first * aMinor + count - 1) / divisor;
-    long long remainder = (2 * first * aMinor + count - 1) % divisor;
-    for (long long i = first; i <= last; ++i) {
-        const long long minor = minor0 + minorSign * quotient;
-        remainder += 2 * aMinor;
-        for (; remainder >= divisor; remainder -= divisor)
-            ++quotient;
-        if (!isOn(i)) {
-            flush(i);
-            continue;
-        }
-        if (runStart >= 0 && minor != runMinor)
-            flush(i);
-        if (runStart < 0) {
-            runStart = i;
-            runMinor = minor;
-        }
+            longer.push_back(run);
     }
-    flush(last + 1);
-    if (runs.empty() && points.empty())
+    if (longer.empty() && points.empty())
         return;
     painter_.save();
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(color);
-    if (!runs.empty())
-        painter_.drawRects(runs.data(), static_cast<int>(runs.size()));
+    if (!longer.empty())
+        painter_.drawRects(longer.data(), static_cast<int>(longer.size()));
     if (!points.empty()) {
         painter_.setPen(QPen(color, 0));
         painter_.drawPoints(points.data(), static_cast<int>(points.size()));
@@ -378,129 +309,166 @@ void PainterCanvas::ThinLine(int x0, int y0, int x1, int y1)
     painter_.restore();
 }
 
-void PainterCanvas::TextOut(int x, int y, std::string_view text)
-{
-    const FontSpec& font = GetFont();
-    const long double scale = GetFontScale();
-    const bool turned = font.orientation % 3600 != 0;
-    y = ClampCoordinate(y);
-    // The turn the painter makes below, for the boxes that decide what is drawn.
+// A text's cell, its lines and the clip of its glyphs, in the font it is drawn with.
+struct PainterCanvas::TextCell {
+    PaintFonts::Choice made;
+    // The painter's turn and scale about the text's point, for the boxes that decide what is
+    // drawn.
     QTransform turn;
-    if (turned) {
-        turn.translate(x, y);
-        turn.rotate(-(font.orientation / 10.0));
-        turn.translate(-x, -y);
-    }
-    const long long anchor = ClampCoordinate(x);
-    {
-        // Before the font is made or looked up: from its size alone, a text far away is left
-        // out at no cost. A face of bitmaps only may draw a small size larger than asked: below
-        // 64 pixels the bound takes 64.
-        const qreal h = kBoundEms * std::max(FontPixelSize(font, dpi_, scale), 64) + kInkMargin;
-        const qreal w = static_cast<qreal>(text.size()) * h;
-        if (!Shows(QRectF(anchor - w - h, y - h, 2 * (w + h), 3 * h), turn))
-            return;
-    }
-    // The font it is drawn with: past the paint's bound of fonts, one already made, scaled.
-    const PaintFonts::Choice made = paintFonts_.Choose(font, scale);
-    const bool scaled = made.factor != 1;
-    if (scaled) {
-        turn = QTransform();
-        turn.translate(x, y);
-        if (turned)
-            turn.rotate(-(font.orientation / 10.0));
-        turn.scale(static_cast<qreal>(made.factor), static_cast<qreal>(made.factor));
-        turn.translate(-x, -y);
-    }
-    const int width = measure_->TextWidth(made.font, text, made.scale);
-    const int ascent = measure_->Ascent(made.font, made.scale);
-    const int height = measure_->TextHeight(made.font, made.scale);
-    long long left = anchor;
-    switch (GetTextAlign().horizontal) {
-    case HorizontalAlign::Left:
-        break;
-    case HorizontalAlign::Right:
-        left -= width;
-        break;
-    case HorizontalAlign::Center:
-        left -= width / 2;
-        break;
-    }
-    const QRect cell = ClampedRect(left, y, width, height);
+    // Its logical coordinates to the device's, as the painter was before the text.
+    QTransform toDevice;
+    bool turned = false;
+    bool scaled = false;
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+    long long left = 0;
+    QRect cell;
     // Glyph ink is kept to the cell's rows, as the original platform clips it to the font's
     // ascent and descent; sideways a glyph may overhang.
-    const QRect glyphClip = ClampedRect(left - height, y, static_cast<long long>(width) + 2LL * height, height);
-    const QColor color = Opaque(font.color);
-    QFont drawn = measure_->Font(made.font, made.scale);
+    QRect glyphClip;
     QRect underline;
     QRect strikeOut;
+};
+
+namespace {
+
+// The turn (and scale) a text is drawn with about its point (x, y).
+QTransform TextTurn(int x, int y, int orientation, long double factor)
+{
+    QTransform turn;
+    const bool turned = orientation % 3600 != 0;
+    if (!turned && factor == 1)
+        return turn;
+    turn.translate(x, y);
+    if (turned)
+        turn.rotate(-(orientation / 10.0));
+    if (factor != 1)
+        turn.scale(static_cast<qreal>(factor), static_cast<qreal>(factor));
+    turn.translate(-x, -y);
+    return turn;
+}
+
+}  // namespace
+
+bool PainterCanvas::TextMayShow(long long anchor, int y, std::size_t letters, const QTransform& turn)
+{
+    // Before the font is made or looked up: from its size alone, a text far away is left out
+    // at no cost. A face of bitmaps only may draw a small size larger than asked: below 64
+    // pixels the bound takes 64.
+    const qreal h = kBoundEms * std::max(FontPixelSize(GetFont(), dpi_, GetFontScale()), 64) + kInkMargin;
+    const qreal w = static_cast<qreal>(letters) * h;
+    return Shows(QRectF(anchor - w - h, y - h, 2 * (w + h), 3 * h), turn);
+}
+
+PainterCanvas::TextCell PainterCanvas::LayOutText(int x, int y, std::string_view text)
+{
+    const FontSpec& font = GetFont();
+    TextCell t;
+    // The font it is drawn with: past the paint's bound of fonts, one already made, scaled.
+    t.made = paintFonts_.Choose(font, GetFontScale());
+    t.turned = font.orientation % 3600 != 0;
+    t.scaled = t.made.factor != 1;
+    t.turn = TextTurn(x, y, font.orientation, t.made.factor);
+    t.toDevice = t.turn * painter_.combinedTransform();
+    t.width = measure_->TextWidth(t.made.font, text, t.made.scale);
+    t.ascent = measure_->Ascent(t.made.font, t.made.scale);
+    t.height = measure_->TextHeight(t.made.font, t.made.scale);
+    t.left = CellLeft(ClampCoordinate(x), t.width, GetTextAlign().horizontal);
+    t.cell = ClampedRect(t.left, y, t.width, t.height);
+    t.glyphClip = ClampedRect(t.left - t.height, y, static_cast<long long>(t.width) + 2LL * t.height, t.height);
     if (font.underline || font.strikeOut) {
         // Qt may put the underline below the cell; the lines are drawn here, inside it.
-        drawn.setUnderline(false);
-        drawn.setStrikeOut(false);
-        const QFontMetricsF& metrics = measure_->Metrics(made.font, made.scale);
+        const QFontMetricsF& metrics = measure_->Metrics(t.made.font, t.made.scale);
         const int thickness = std::max(1, RoundHalfEvenInt(metrics.lineWidth()));
-        const long long baseline = static_cast<long long>(y) + ascent;
+        const long long baseline = static_cast<long long>(y) + t.ascent;
         if (font.underline) {
             const long long top = std::min(baseline + std::max(1, RoundHalfEvenInt(metrics.underlinePos())),
-                                           static_cast<long long>(y) + height - thickness);
-            underline = ClampedRect(left, top, width, thickness);
+                                           static_cast<long long>(y) + t.height - thickness);
+            t.underline = ClampedRect(t.left, top, t.width, thickness);
         }
         if (font.strikeOut)
-            strikeOut = ClampedRect(left, baseline - RoundHalfEvenInt(metrics.strikeOutPos()), width, thickness);
+            t.strikeOut = ClampedRect(t.left, baseline - RoundHalfEvenInt(metrics.strikeOutPos()), t.width, thickness);
     }
-    const bool opaque = GetBackground().opaque;
-    const QRect ink = glyphClip.united(opaque ? cell : QRect()).united(underline).united(strikeOut);
-    if (!Shows(ink, turn))
-        return;
+    return t;
+}
+
+bool PainterCanvas::CutsGlyphClip(const TextCell& t, const QRect& ink) const
+{
     // A turned text far larger than what can be seen: Qt rasterises its glyphs over the whole
     // turned clip. The clip is then cut, on the device, to the visible area and a margin: the
     // same clip where anything can show. Texts of ordinary size keep their clip as it is.
-    const QTransform toDevice = turn * painter_.combinedTransform();
-    bool cutClip = false;
-    if (turned && visible_ && !painter_.viewTransformEnabled()) {
-        const qreal margin = std::max(visible_->width(), visible_->height());
-        cutClip = !visible_->adjusted(-margin, -margin, margin, margin).contains(toDevice.mapRect(QRectF(ink)));
-    }
+    if (!t.turned || !visible_ || painter_.viewTransformEnabled())
+        return false;
+    const qreal margin = std::max(visible_->width(), visible_->height());
+    return !visible_->adjusted(-margin, -margin, margin, margin).contains(t.toDevice.mapRect(QRectF(ink)));
+}
 
+LetterSlice PainterCanvas::ShownLetters(const TextCell& t, std::string_view text)
+{
     // A long text is laid out only where it can show: the letters that meet the visible area
     // and a cell's height either side, for overhanging glyphs, placed by their advances.
-    std::string_view shown = text;
-    long double at = left;
-    if (text.size() > kLettersLaidOutWhole && visible_ && toDevice.isInvertible()) {
-        const QRectF local = toDevice.inverted().mapRect(*visible_);
-        const long double from = static_cast<long double>(local.left()) - height - left;
-        const long double to = static_cast<long double>(local.right()) + height - left;
-        const std::size_t first = from <= 0 ? 0 : measure_->LettersWithin(made.font, text, from, made.scale);
-        const std::size_t end =
-            to < 0 ? 0 : std::min(text.size(), measure_->LettersWithin(made.font, text, to, made.scale) + 1);
-        shown = first < end ? text.substr(first, end - first) : std::string_view();
-        at += measure_->AdvanceSum(made.font, text.substr(0, std::min(first, text.size())), 0, made.scale);
-    }
+    if (text.size() <= kLettersLaidOutWhole || !visible_ || !t.toDevice.isInvertible())
+        return {0, text.size(), static_cast<long double>(t.left)};
+    const QRectF local = t.toDevice.inverted().mapRect(*visible_);
+    return VisibleLetters(text, measure_->Advances(t.made.font, t.made.scale), t.left, local.left(), local.right(),
+                          t.height);
+}
+
+void PainterCanvas::TextOut(int x, int y, std::string_view text)
+{
+    const FontSpec& font = GetFont();
+    y = ClampCoordinate(y);
+    if (!TextMayShow(ClampCoordinate(x), y, text.size(), TextTurn(x, y, font.orientation, 1)))
+        return;
+    const TextCell t = LayOutText(x, y, text);
+    const bool opaque = GetBackground().opaque;
+    const QRect ink = t.glyphClip.united(opaque ? t.cell : QRect()).united(t.underline).united(t.strikeOut);
+    if (!Shows(ink, t.turn))
+        return;
+    const bool cutClip = CutsGlyphClip(t, ink);
+    const LetterSlice slice = ShownLetters(t, text);
+    const std::string_view shown = text.substr(slice.first, slice.end - slice.first);
     QString s = utility::Cp1250ToQString(shown);
     if (GetTextAlign().rightToLeft)
         s = QChar(0x202B) + s + QChar(0x202C);  // right-to-left embedding
     ++counts_.calls;
     painter_.save();
-    if (turned || scaled) {
+    if (t.turned || t.scaled) {
         painter_.translate(x, y);
-        if (turned)
+        if (t.turned)
             painter_.rotate(-(font.orientation / 10.0));
-        if (scaled)
-            painter_.scale(static_cast<qreal>(made.factor), static_cast<qreal>(made.factor));
+        if (t.scaled)
+            painter_.scale(static_cast<qreal>(t.made.factor), static_cast<qreal>(t.made.factor));
         painter_.translate(-x, -y);
     }
     if (opaque)
-        painter_.fillRect(cell, Opaque(GetBackground().color));
-    if (!underline.isNull())
-        painter_.fillRect(underline, color);
-    if (!strikeOut.isNull())
-        painter_.fillRect(strikeOut, color);
+        painter_.fillRect(t.cell, Opaque(GetBackground().color));
+    const QColor color = Opaque(font.color);
+    if (!t.underline.isNull())
+        painter_.fillRect(t.underline, color);
+    if (!t.strikeOut.isNull())
+        painter_.fillRect(t.strikeOut, color);
+    if (ClipGlyphs(t, cutClip)) {
+        counts_.glyphs += static_cast<long long>(shown.size());
+        QFont drawn = measure_->Font(t.made.font, t.made.scale);
+        // Its lines are filled above, inside the cell.
+        drawn.setUnderline(false);
+        drawn.setStrikeOut(false);
+        painter_.setFont(drawn);
+        painter_.setPen(color);
+        painter_.drawText(QPointF(static_cast<qreal>(slice.x), static_cast<qreal>(y) + t.ascent), s);
+    }
+    painter_.restore();
+}
+
+bool PainterCanvas::ClipGlyphs(const TextCell& t, bool cutClip)
+{
     QRectF clipped;  // the clip's box on the device
     if (cutClip) {
         const QTransform world = painter_.worldTransform();
         QPainterPath cellPath;
-        cellPath.addRect(QRectF(glyphClip));
+        cellPath.addRect(QRectF(t.glyphClip));
         QPainterPath area;
         area.addRect(visible_->adjusted(-2 * kInkMargin, -2 * kInkMargin, 2 * kInkMargin, 2 * kInkMargin));
         const QPainterPath clip = world.map(cellPath).intersected(area);
@@ -509,20 +477,16 @@ void PainterCanvas::TextOut(int x, int y, std::string_view text)
         painter_.setWorldTransform(world);
         clipped = clip.boundingRect();
     } else {
-        painter_.setClipRect(glyphClip, Qt::IntersectClip);
-        clipped = toDevice.mapRect(QRectF(glyphClip));
-        if (!turned && deviceArea_)
+        painter_.setClipRect(t.glyphClip, Qt::IntersectClip);
+        clipped = t.toDevice.mapRect(QRectF(t.glyphClip));
+        if (!t.turned && deviceArea_)
             clipped &= *deviceArea_;
     }
-    if (!clipped.isEmpty()) {
-        counts_.largestGlyphClip = std::max<long double>(counts_.largestGlyphClip,
-                                                         static_cast<long double>(clipped.width()) * clipped.height());
-        counts_.glyphs += static_cast<long long>(shown.size());
-        painter_.setFont(drawn);
-        painter_.setPen(color);
-        painter_.drawText(QPointF(static_cast<qreal>(at), static_cast<qreal>(y) + ascent), s);
-    }
-    painter_.restore();
+    if (clipped.isEmpty())
+        return false;
+    counts_.largestGlyphClip =
+        std::max<long double>(counts_.largestGlyphClip, static_cast<long double>(clipped.width()) * clipped.height());
+    return true;
 }
 
 void PainterCanvas::DrawPicture(const QRect& rect, const QImage& picture)

@@ -4,6 +4,7 @@
 #include "report/output/canvas/canvas.h"
 #include "report/output/canvas/measure.h"
 #include "report/output/canvas/paint_fonts.h"
+#include "report/output/canvas/text_slice.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -57,6 +58,17 @@ private:
     enum class Shape { Rectangle, RoundRect, Ellipse };
     void DrawShape(Shape shape, const QRect& rect, int cornerWidth, int cornerHeight);
     void ThinLine(int x0, int y0, int x1, int y1);
+    // The steps of TextOut, in their order.
+    struct TextCell;
+    // False when the text cannot show whatever its font, judged from its size alone.
+    [[nodiscard]] bool TextMayShow(long long anchor, int y, std::size_t letters, const QTransform& turn);
+    [[nodiscard]] TextCell LayOutText(int x, int y, std::string_view text);
+    // Whether the glyphs' clip is cut to the visible area on the device (a turned text whose
+    // `ink` reaches far beyond it).
+    [[nodiscard]] bool CutsGlyphClip(const TextCell& cell, const QRect& ink) const;
+    [[nodiscard]] LetterSlice ShownLetters(const TextCell& cell, std::string_view text);
+    // Sets the clip of the glyphs on the turned painter; false when nothing of it is left.
+    [[nodiscard]] bool ClipGlyphs(const TextCell& cell, bool cutClip);
     [[nodiscard]] QBrush CurrentBrush() const;
     [[nodiscard]] QPen CosmeticPen() const;
     // False when nothing inside `box` (logical coordinates, mapped by `transform` and the

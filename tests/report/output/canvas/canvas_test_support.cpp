@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace report::output::test {
 
 QImage WhiteImage(int width, int height)
@@ -50,6 +53,22 @@ PixelSet Frame(int x0, int y0, int x1, int y1)
     for (const auto& p : Block(x0 + 1, y0 + 1, x1 - 1, y1 - 1))
         s.erase(p);
     return s;
+}
+
+QPoint LinePixel(QPoint from, QPoint to, long long i)
+{
+    const long long dx = static_cast<long long>(to.x()) - from.x();
+    const long long dy = static_cast<long long>(to.y()) - from.y();
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long count = std::max(std::llabs(dx), std::llabs(dy));
+    const long long across = std::llabs(xMajor ? dy : dx);
+    // i x across / count to the nearest whole number; exactly half stays below.
+    long long off = i * across / count;
+    if (2 * (i * across % count) > count)
+        ++off;
+    const long long x = xMajor ? i : off;
+    const long long y = xMajor ? off : i;
+    return {static_cast<int>(from.x() + (dx < 0 ? -x : x)), static_cast<int>(from.y() + (dy < 0 ? -y : y))};
 }
 
 std::string Describe(const PixelSet& pixels)

@@ -25,6 +25,10 @@ using PixelSet = std::set<std::pair<int, int>>;  // (x, y)
 [[nodiscard]] PixelSet Block(int x0, int y0, int x1, int y1);
 // The outline of a one-pixel frame around x in [x0, x1), y in [y0, y1).
 [[nodiscard]] PixelSet Frame(int x0, int y0, int x1, int y1);
+// Pixel i of the one-pixel line from `from` to `to`: i steps from the start along its longer
+// axis, and on the other the start plus i x the slope, to the nearest pixel, halves toward the
+// start.
+[[nodiscard]] QPoint LinePixel(QPoint from, QPoint to, long long i);
 // Readable list for failure messages.
 [[nodiscard]] std::string Describe(const PixelSet& pixels);
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace report::output {
@@ -71,6 +72,26 @@ TEST(Measuring, SameFontAgainGivesTheSameAnswers)
     coloured.color = qRgb(255, 0, 0);
     coloured.orientation = 900;
     EXPECT_EQ(m.TextWidth(coloured, "Kierowca"), w);
+}
+
+// The table of advances holds every letter as AdvanceSum adds it, whichever letters were
+// measured before and whichever font was asked for last, at every scale.
+TEST(Measuring, TheTableOfAdvancesHoldsEveryLetterAsItIsAdded)
+{
+    MeasureDevice m;
+    FontSpec bold = Arial(10);
+    bold.bold = true;
+    (void)m.TextWidth(Arial(10), "Kierowca");
+    const LetterAdvances arial = m.Advances(Arial(10));
+    const LetterAdvances boldHalf = m.Advances(bold, 0.5L);
+    for (int letter = 0; letter < 256; ++letter) {
+        SCOPED_TRACE(letter);
+        const std::string one(1, static_cast<char>(letter));
+        EXPECT_EQ(arial[letter], m.AdvanceSum(Arial(10), one, 0));
+        EXPECT_EQ(boldHalf[letter], m.AdvanceSum(bold, one, 0, 0.5L));
+    }
+    EXPECT_GT(arial['W'], arial['i']);
+    EXPECT_GT(arial['W'], boldHalf['W']);
 }
 
 // A device makes each font once, keeps the fonts it measured with last, and makes one it
