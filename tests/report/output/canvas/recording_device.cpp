@@ -7,6 +7,43 @@
 
 namespace report::output::test {
 
+namespace {
+
+// One line a call, the same for whole and fractional coordinates.
+template <class Rect>
+std::string RectsLine(const Rect* rects, int count)
+{
+    std::ostringstream line;
+    line << "rects";
+    for (int i = 0; i < count; ++i)
+        line << (i ? "; " : " ") << rects[i].x() << ',' << rects[i].y() << ' ' << rects[i].width() << 'x'
+             << rects[i].height();
+    return line.str();
+}
+
+template <class Point>
+std::string PointsLine(const Point* points, int count)
+{
+    std::ostringstream line;
+    line << "points";
+    for (int i = 0; i < count; ++i)
+        line << (i ? "; " : " ") << points[i].x() << ',' << points[i].y();
+    return line.str();
+}
+
+template <class Line>
+std::string LinesLine(const Line* lines, int count)
+{
+    std::ostringstream line;
+    line << "lines";
+    for (int i = 0; i < count; ++i)
+        line << (i ? "; " : " ") << lines[i].x1() << ',' << lines[i].y1() << '-' << lines[i].x2() << ','
+             << lines[i].y2();
+    return line.str();
+}
+
+}  // namespace
+
 class RecordingEngine final : public QPaintEngine {
 public:
     RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
@@ -16,58 +53,12 @@ public:
     void updateState(const QPaintEngineState&) override {}
     [[nodiscard]] Type type() const override { return QPaintEngine::User; }
 
-    void drawRects(const QRect* rects, int count) override
-    {
-        std::ostringstream line;
-        line << "rects";
-        for (int i = 0; i < count; ++i)
-            line << (i ? "; " : " ") << rects[i].x() << ',' << rects[i].y() << ' ' << rects[i].width() << 'x'
-                 << rects[i].height();
-        calls.push_back(line.str());
-    }
-    void drawRects(const QRectF* rects, int count) override
-    {
-        std::ostringstream line;
-        line << "rects";
-        for (int i = 0; i < count; ++i)
-            line << (i ? "; " : " ") << rects[i].x() << ',' << rects[i].y() << ' ' << rects[i].width() << 'x'
-                 << rects[i].height();
-        calls.push_back(line.str());
-    }
-    void drawPoints(const QPoint* points, int count) override
-    {
-        std::ostringstream line;
-        line << "points";
-        for (int i = 0; i < count; ++i)
-            line << (i ? "; " : " ") << points[i].x() << ',' << points[i].y();
-        calls.push_back(line.str());
-    }
-    void drawPoints(const QPointF* points, int count) override
-    {
-        std::ostringstream line;
-        line << "points";
-        for (int i = 0; i < count; ++i)
-            line << (i ? "; " : " ") << points[i].x() << ',' << points[i].y();
-        calls.push_back(line.str());
-    }
-    void drawLines(const QLine* lines, int count) override
-    {
-        std::ostringstream line;
-        line << "lines";
-        for (int i = 0; i < count; ++i)
-            line << (i ? "; " : " ") << lines[i].x1() << ',' << lines[i].y1() << '-' << lines[i].x2() << ','
-                 << lines[i].y2();
-        calls.push_back(line.str());
-    }
-    void drawLines(const QLineF* lines, int count) override
-    {
-        std::ostringstream line;
-        line << "lines";
-        for (int i = 0; i < count; ++i)
-            line << (i ? "; " : " ") << lines[i].x1() << ',' << lines[i].y1() << '-' << lines[i].x2() << ','
-                 << lines[i].y2();
-        calls.push_back(line.str());
-    }
+    void drawRects(const QRect* rects, int count) override { calls.push_back(RectsLine(rects, count)); }
+    void drawRects(const QRectF* rects, int count) override { calls.push_back(RectsLine(rects, count)); }
+    void drawPoints(const QPoint* points, int count) override { calls.push_back(PointsLine(points, count)); }
+    void drawPoints(const QPointF* points, int count) override { calls.push_back(PointsLine(points, count)); }
+    void drawLines(const QLine* lines, int count) override { calls.push_back(LinesLine(lines, count)); }
+    void drawLines(const QLineF* lines, int count) override { calls.push_back(LinesLine(lines, count)); }
     void drawPath(const QPainterPath&) override { calls.emplace_back("path"); }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { calls.emplace_back("polygon"); }
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override { calls.emplace_back("polygon"); }
