@@ -3,6 +3,11 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace apptest {
 
 LocalHttpServer::LocalHttpServer()
@@ -45,13 +50,26 @@ void LocalHttpServer::Accept()
     }
 }
 
-QUrl DeadSite()
+DeadSite::DeadSite()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port_ = ntohs(address.sin_port);
 }
+
+DeadSite::~DeadSite()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+QUrl DeadSite::Site() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_)); }
 
 }  // namespace apptest

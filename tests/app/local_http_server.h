@@ -41,7 +41,21 @@ private:
     QStringList requests_;
 };
 
-// An address on 127.0.0.1 where nothing listens.
-QUrl DeadSite();
+// An address on 127.0.0.1 that refuses every connection while the object lives: its port is
+// held bound and never listened on, so no server of a test running beside it can take it.
+class DeadSite {
+public:
+    DeadSite();
+    ~DeadSite();
+    DeadSite(const DeadSite&) = delete;
+    DeadSite& operator=(const DeadSite&) = delete;
+
+    // "http://127.0.0.1:<port>/".
+    [[nodiscard]] QUrl Site() const;
+
+private:
+    int socket_ = -1;
+    quint16 port_ = 0;
+};
 
 }  // namespace apptest

@@ -129,7 +129,8 @@ TEST_F(SponsorWindow, WithoutTheSiteTheCopiesAlreadyHereServe)
     const QByteArray description = "stary.jpg\nhttp://sponsor.example/\n";
     WriteHere("obr.inf", description);
     WriteHere("stary.jpg", Picture(77, 33, "JPG"));
-    const auto window = Run(apptest::DeadSite());
+    const apptest::DeadSite dead;
+    const auto window = Run(dead.Site());
     ExpectPicture(*window, QSize(77, 33));
     EXPECT_EQ(window->Link(), QUrl(QStringLiteral("http://sponsor.example/")));
     EXPECT_EQ(ReadHere("obr.inf"), description) << "a failed download must keep the old description";
@@ -170,7 +171,8 @@ TEST_F(SponsorWindow, NothingToShowLeavesTheFixedText)
             WriteHere("baner.jpg", c.picture);
             WriteHere("baner.bmp", c.picture);
         }
-        const auto window = Run(apptest::DeadSite());
+        const apptest::DeadSite dead;
+        const auto window = Run(dead.Site());
         SCOPED_TRACE(c.what);
         ExpectFixedText(*window);
         EXPECT_EQ(window->Link(), QUrl(QString::fromUtf8(c.link)));
@@ -281,7 +283,8 @@ TEST_F(SponsorWindow, ShowAdWindowFetchesFromTheSiteInTheVariable)
 
 TEST_F(SponsorWindow, TheMainWindowsMenuOpensIt)
 {
-    qputenv(kSponsorSiteVariable, apptest::DeadSite().toString().toUtf8());
+    const apptest::DeadSite dead;
+    qputenv(kSponsorSiteVariable, dead.Site().toString().toUtf8());
     app::Tf_tcGlow main;
     bool shown = false;
     testsupport::OnModalDialog([&](QDialog& dialog) {

@@ -81,7 +81,8 @@ TEST_F(UrlDownload, ReplacesTheFileOnlyWithACompleteAnswer)
 
 TEST_F(UrlDownload, FailsWithoutAServerOrAWritableFolder)
 {
-    EXPECT_EQ(Fetch(apptest::DeadSite().resolved(QUrl(QStringLiteral("plik"))), 1000), false);
+    const apptest::DeadSite dead;
+    EXPECT_EQ(Fetch(dead.Site().resolved(QUrl(QStringLiteral("plik"))), 1000), false);
     EXPECT_EQ(ReadTarget(), QByteArray("<missing>"));
 
     server_.Serve(QStringLiteral("/plik"), "tresc");
