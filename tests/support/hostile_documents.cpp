@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -224,33 +225,49 @@ void Put(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count)
         bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// A picture's pixels stored once, `side` x `side`, as `coding` keeps them.
+void PutPictureData(std::vector<std::uint8_t>& page, std::uint32_t side, report::output::PictureCoding coding,
+                    const std::vector<std::uint8_t>& data)
+{
+    Put(page, static_cast<std::uint32_t>(report::output::PageTag::PictureData), 2);
+    Put(page, static_cast<std::uint32_t>(14 + data.size()), 4);
+    Put(page, side, 4);
+    Put(page, side, 4);
+    Put(page, static_cast<std::uint32_t>(coding), 2);
+    Put(page, static_cast<std::uint32_t>(data.size()), 4);
+    page.insert(page.end(), data.begin(), data.end());
+}
+
+// Stored picture `index` drawn into left, top, right, bottom.
+void PutPictureUse(std::vector<std::uint8_t>& page, const std::array<int, 4>& edges, std::uint32_t index)
+{
+    Put(page, static_cast<std::uint32_t>(report::output::PageTag::PictureUse), 2);
+    Put(page, 20, 4);
+    for (const int edge : edges)
+        Put(page, static_cast<std::uint32_t>(edge), 4);
+    Put(page, index, 4);
+}
+
+// The page's length in its header, once every record is written.
+void SetPageLength(std::vector<std::uint8_t>& page)
+{
+    const auto length = static_cast<std::uint32_t>(page.size());
+    for (int i = 0; i < 4; ++i)
+        page[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> PictureBombPage(int side, int count)
 {
-    using report::output::PageTag;
     std::vector<std::uint8_t> page = report::output::EncodePage(Page{report::output::PageHeaderFor(2100, 2970), {}});
     const auto w = static_cast<std::uint32_t>(side);
     const std::vector<std::uint8_t>& zeros = DeflatedZeros(std::uint64_t{w} * w * 4);
-    for (int i = 0; i < count; ++i) {
-        Put(page, static_cast<std::uint32_t>(PageTag::PictureData), 2);
-        Put(page, static_cast<std::uint32_t>(14 + zeros.size()), 4);
-        Put(page, w, 4);
-        Put(page, w, 4);
-        Put(page, static_cast<std::uint32_t>(report::output::PictureCoding::Deflated), 2);
-        Put(page, static_cast<std::uint32_t>(zeros.size()), 4);
-        page.insert(page.end(), zeros.begin(), zeros.end());
-    }
-    for (int i = 0; i < count; ++i) {
-        Put(page, static_cast<std::uint32_t>(PageTag::PictureUse), 2);
-        Put(page, 20, 4);
-        for (const int edge : {0, 0, kPageWidth, kPageHeight})
-            Put(page, static_cast<std::uint32_t>(edge), 4);
-        Put(page, static_cast<std::uint32_t>(i), 4);
-    }
-    const auto length = static_cast<std::uint32_t>(page.size());
-    for (int i = 0; i < 4; ++i)
-        page[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (int i = 0; i < count; ++i)
+        PutPictureData(page, w, report::output::PictureCoding::Deflated, zeros);
+    for (int i = 0; i < count; ++i)
+        PutPictureUse(page, {0, 0, kPageWidth, kPageHeight}, static_cast<std::uint32_t>(i));
+    SetPageLength(page);
     return page;
 }
 
@@ -264,7 +281,7 @@ std::vector<std::uint8_t> ColourPicturePage(std::uint32_t argb, int side, Pictur
     const auto w = static_cast<std::uint32_t>(side);
     const std::uint64_t plain = std::uint64_t{w} * w * 4;
     // 5 mm of white around the picture.
-    const int edges[] = {19, 19, kPageWidth - 19, kPageHeight - 19};
+    const std::array<int, 4> edges = {19, 19, kPageWidth - 19, kPageHeight - 19};
     if (first) {
         Put(page, static_cast<std::uint32_t>(PageTag::Picture), 2);
         Put(page, static_cast<std::uint32_t>(28 + plain), 4);
@@ -284,57 +301,29 @@ std::vector<std::uint8_t> ColourPicturePage(std::uint32_t argb, int side, Pictur
         } else {
             data = CodeRepeated(argb, damaged ? plain - 4 : plain);
         }
-        Put(page, static_cast<std::uint32_t>(PageTag::PictureData), 2);
-        Put(page, static_cast<std::uint32_t>(14 + data.size()), 4);
-        Put(page, w, 4);
-        Put(page, w, 4);
-        Put(page,
-            static_cast<std::uint32_t>(raw ? report::output::PictureCoding::Raw
-                                           : report::output::PictureCoding::Deflated),
-            2);
-        Put(page, static_cast<std::uint32_t>(data.size()), 4);
-        page.insert(page.end(), data.begin(), data.end());
-        Put(page, static_cast<std::uint32_t>(PageTag::PictureUse), 2);
-        Put(page, 20, 4);
-        for (const int edge : edges)
-            Put(page, static_cast<std::uint32_t>(edge), 4);
-        Put(page, 0, 4);
+        PutPictureData(page, w, raw ? report::output::PictureCoding::Raw : report::output::PictureCoding::Deflated,
+                       data);
+        PutPictureUse(page, edges, 0);
     }
-    const auto length = static_cast<std::uint32_t>(page.size());
-    for (int i = 0; i < 4; ++i)
-        page[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    SetPageLength(page);
     return page;
 }
 
 std::vector<std::uint8_t> ColourPicturesPage(std::span<const std::uint32_t> colours, int side, int damaged)
 {
-    using report::output::PageTag;
     std::vector<std::uint8_t> page = report::output::EncodePage(Page{report::output::PageHeaderFor(2100, 2970), {}});
     const auto w = static_cast<std::uint32_t>(side);
     const std::uint64_t plain = std::uint64_t{w} * w * 4;
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        const std::vector<std::uint8_t> data =
-            CodeRepeated(colours[i], static_cast<int>(i) < damaged ? plain - 4 : plain);
-        Put(page, static_cast<std::uint32_t>(PageTag::PictureData), 2);
-        Put(page, static_cast<std::uint32_t>(14 + data.size()), 4);
-        Put(page, w, 4);
-        Put(page, w, 4);
-        Put(page, static_cast<std::uint32_t>(report::output::PictureCoding::Deflated), 2);
-        Put(page, static_cast<std::uint32_t>(data.size()), 4);
-        page.insert(page.end(), data.begin(), data.end());
+        PutPictureData(page, w, report::output::PictureCoding::Deflated,
+                       CodeRepeated(colours[i], static_cast<int>(i) < damaged ? plain - 4 : plain));
     }
     const int count = static_cast<int>(colours.size());
     const int across = kPageWidth - 2 * 19;
-    for (int i = 0; i < count; ++i) {
-        Put(page, static_cast<std::uint32_t>(PageTag::PictureUse), 2);
-        Put(page, 20, 4);
-        for (const int edge : {19 + across * i / count, 19, 19 + across * (i + 1) / count, kPageHeight - 19})
-            Put(page, static_cast<std::uint32_t>(edge), 4);
-        Put(page, static_cast<std::uint32_t>(i), 4);
-    }
-    const auto length = static_cast<std::uint32_t>(page.size());
-    for (int i = 0; i < 4; ++i)
-        page[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (int i = 0; i < count; ++i)
+        PutPictureUse(page, {19 + across * i / count, 19, 19 + across * (i + 1) / count, kPageHeight - 19},
+                      static_cast<std::uint32_t>(i));
+    SetPageLength(page);
     return page;
 }
 
