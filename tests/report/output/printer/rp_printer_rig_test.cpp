@@ -57,6 +57,21 @@ protected:
         printer.SetPrinterIndex(index);
         ASSERT_EQ(printer.Printer().Name(), rig_.Queue());
     }
+    // The PDFs of `title` on the queue once a one-page job titled `fenceTitle`, sent after it,
+    // has come out: the queue has then dealt with everything sent before.
+    QStringList SentBefore(const char* fenceTitle, const QString& title)
+    {
+        TRpPrinter fence;
+        SelectQueue(fence);
+        fence.SetDestination(TRpPrinterDestination::rpdPrinter);
+        fence.SetTitle(fenceTitle);
+        Record(fence, 1);
+        if (!rig_.WaitForPdf(fenceTitle)) {
+            ADD_FAILURE() << "the fence job " << fenceTitle << " did not come out";
+            return {};
+        }
+        return rig_.PdfFiles(title);
+    }
     // Records `pages` pages: a box whose place tells the page, a frame, a line and a label
     // 20 mm from the left edge.
     static void Record(TRpPrinter& printer, int pages)
@@ -303,13 +318,7 @@ TEST_F(RpPrinterRigTest, APageThatFailsAfterTheCheckSendsNothing)
     }
     EXPECT_FALSE(printer.Printer().Printing());
 
-    TRpPrinter fence;
-    SelectQueue(fence);
-    fence.SetDestination(TRpPrinterDestination::rpdPrinter);
-    fence.SetTitle("kvFenceLateFailure");
-    Record(fence, 1);
-    ASSERT_TRUE(rig_.WaitForPdf("kvFenceLateFailure"));
-    const QStringList sent = rig_.PdfFiles("kvLateFailure");
+    const QStringList sent = SentBefore("kvFenceLateFailure", "kvLateFailure");
     EXPECT_TRUE(sent.isEmpty()) << sent.join(", ").toStdString();
 }
 
@@ -348,13 +357,7 @@ TEST_F(RpPrinterRigTest, AJobTheQueueRefusesIsReported)
             }
             EXPECT_FALSE(printer.Printer().Printing());
         }
-        TRpPrinter fence;
-        SelectQueue(fence);
-        fence.SetDestination(TRpPrinterDestination::rpdPrinter);
-        fence.SetTitle(row.fenceTitle);
-        Record(fence, 1);
-        ASSERT_TRUE(rig_.WaitForPdf(row.fenceTitle));
-        const QStringList sent = rig_.PdfFiles(row.title);
+        const QStringList sent = SentBefore(row.fenceTitle, row.title);
         EXPECT_TRUE(sent.isEmpty()) << sent.join(", ").toStdString();
     }
 }
@@ -415,13 +418,7 @@ TEST_F(RpPrinterRigTest, ACancelledPrintSendsNothing)
             printer.AbortDoc();
         }
 
-        TRpPrinter fence;
-        SelectQueue(fence);
-        fence.SetDestination(TRpPrinterDestination::rpdPrinter);
-        fence.SetTitle(row.fenceTitle);
-        Record(fence, 1);
-        ASSERT_TRUE(rig_.WaitForPdf(row.fenceTitle));
-        const QStringList cancelled = rig_.PdfFiles(row.title);
+        const QStringList cancelled = SentBefore(row.fenceTitle, row.title);
         EXPECT_TRUE(cancelled.isEmpty()) << cancelled.join(", ").toStdString();
     }
 }
